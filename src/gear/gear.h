@@ -1,0 +1,31 @@
+// The gear development calculator.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "screenkit/kit.h"
+
+namespace zk {
+
+// One bicycle: what gearcalc collects and geartable may change.
+struct GearSet {
+  int16_t wheelsize = 0;
+  int16_t ringcount = 0;
+  int16_t sprocketcount = 0;
+  int16_t cadence = 0;
+  std::array<int16_t, 11> ringteeth{};      // 1 ... 10
+  std::array<int16_t, 11> sprocketteeth{};  // 1 ... 10
+};
+
+// Metres per crank revolution for chainring teeth c and sprocket teeth s.
+float development(int16_t wheelsize, int16_t c, int16_t s);
+// km/h at cadence n for a stored development.
+float speed(float development, int16_t n);
+
+void gearcalc(Kit& kit, int16_t& printeron);
+void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep,
+               GearSet& set);
+void gearprint(Kit& kit, const GearSet& set);
+
+}  // namespace zk

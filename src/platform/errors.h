@@ -1,0 +1,41 @@
+// Run-time errors and the F10 abort. Every failing platform operation throws a
+// RuntimeError with its error number; the shell catches it in one place.
+#pragma once
+
+namespace zk {
+
+namespace err {
+inline constexpr int wrongReadType = 2;
+inline constexpr int outOfData = 4;
+inline constexpr int illegalCall = 5;
+inline constexpr int overflow = 6;
+inline constexpr int subscript = 9;
+inline constexpr int divisionByZero = 11;
+inline constexpr int typeMismatch = 13;
+inline constexpr int stringTooLong = 15;
+inline constexpr int printerNotReady = 25;
+inline constexpr int outOfPaper = 27;
+inline constexpr int fileNotFound = 53;
+inline constexpr int deviceIo = 57;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
+inline constexpr int permissionDenied = 70;
+inline constexpr int diskNotReady = 71;
+inline constexpr int diskMedia = 72;
+inline constexpr int pathNotFound = 76;
+}  // namespace err
+
+struct RuntimeError {
+  int number;
+};
+
+// F10: abandon whatever runs and restart the program from scratch.
+struct Abort {};
+
+// The host asked the program to end (SIGTERM, SIGHUP, SIGINT): leave cleanly.
+struct Quit {};
+
+[[noreturn]] inline void raise(int number) { throw RuntimeError{number}; }
+
+}  // namespace zk

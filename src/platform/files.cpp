@@ -1,0 +1,96 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace zk {
+
+InFile::InFile(const Disk& disk, std::string_view dosname) {
+  auto path = disk.resolve(dosname);
+  f_ = std::fopen(path.c_str(), "rb");
+  if (!f_) raise(errorForErrno(errno));
+  struct stat st {};
+  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f_);
+    f_ = nullptr;
+    raise(75);
+  }
+}
+
+InFile::~InFile() {
+  if (f_) std::fclose(f_);
+}
+
+bool InFile::fill() {
+  if (pos_ < len_) return true;
+  len_ = std::fread(buf_, 1, sizeof buf_, f_);
+  pos_ = 0;
+  if (len_ == 0 && std::ferror(f_)) raise(err::deviceIo);
+  return len_ > 0;
+}
+
+int InFile::peek() { return fill() ? static_cast<unsigned char>(buf_[pos_]) : -1; }
+
+int InFile::get() { return fill() ? static_cast<unsigned char>(buf_[pos_++]) : -1; }
+
+namespace {
+
+// Writes all bytes or reports the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void appendFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
+  auto path = disk.resolve(dosname);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) raise(errorForErrno(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    raise(75);
+  }
+  int e = writeAll(fd, bytes);
+  if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
+  if (e != 0) {
+    // Nothing half-written stays behind.
+    if (::ftruncate(fd, st.st_size) != 0) { /* the error below is what counts */ }
+    ::close(fd);
+    raise(errorForErrno(e));
+  }
+  if (::close(fd) != 0) raise(errorForErrno(errno));
+}
+
+void replaceFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
+  auto path = disk.resolve(dosname);
+  auto tmp = path;
+  tmp.replace_filename("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) raise(errorForErrno(errno));
+  int e = writeAll(fd, bytes);
+  if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(tmp.c_str());
+    raise(errorForErrno(e));
+  }
+}
+
+}  // namespace zk

@@ -1,0 +1,54 @@
+#include "platform/headless.h"
+
+#include <unistd.h>
+
+#include "platform/errors.h"
+
+namespace zk {
+
+void CapturePrinter::put(uint8_t b) {
+  if (failWith != 0) {
+    if (failAfter <= 0) raise(failWith);
+    --failAfter;
+  }
+  bytes += static_cast<char>(b);
+}
+
+HeadlessHost::HeadlessHost(const std::filesystem::path& cwd, std::string_view drives)
+    : disk_(cwd, drives) {}
+
+void HeadlessHost::keys(std::string_view script) {
+  bool ahead = false;
+  for (KeyWord k : parseKeys(script)) {
+    if (k == aheadMarker) {
+      ahead = true;
+      continue;
+    }
+    script_.push_back({k, ahead});
+    ahead = false;
+  }
+}
+
+std::optional<KeyPress> HeadlessHost::poll() {
+  if (!script_.empty() && script_.front().ahead) {
+    KeyPress k{script_.front().word, 0};
+    script_.pop_front();
+    return k;
+  }
+  return std::nullopt;
+}
+
+KeyPress HeadlessHost::wait(const Screen& screen) {
+  ++waits;
+  if (script_.empty()) throw ScriptExhausted{screen.dump()};
+  KeyPress k{script_.front().word, 0};
+  script_.pop_front();
+  return k;
+}
+
+int HeadlessHost::handover(const std::filesystem::path& program) {
+  if (::access(program.c_str(), F_OK) != 0) return err::fileNotFound;
+  throw HandedOver{program};
+}
+
+}  // namespace zk

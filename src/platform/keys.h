@@ -1,0 +1,93 @@
+// Key words as the keyboard BIOS delivers them: low byte character code,
+// high byte scan code. One table of the key codes the program knows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+using KeyWord = uint16_t;
+
+constexpr KeyWord keyword(uint8_t ch, uint8_t scan) { return static_cast<KeyWord>(scan << 8 | ch); }
+constexpr uint8_t charOf(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
+constexpr uint8_t scanOf(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
+
+// Shift state bit that marks Alt held (or an Alt + keypad character).
+inline constexpr uint8_t shiftAlt = 0x08;
+
+struct KeyPress {
+  KeyWord word = 0;
+  uint8_t shift = 0;
+};
+
+namespace scan {
+inline constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, space = 0x39;
+inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
+                         f9 = 67, f10 = 68, f11 = 0x85, f12 = 0x86;
+inline constexpr uint8_t home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79, down = 80,
+                         pgdn = 81, ins = 82, del = 83;
+inline constexpr uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPgdn = 118,
+                         ctrlHome = 119, ctrlPgup = 132;
+inline constexpr uint8_t shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
+}  // namespace scan
+
+namespace key {
+inline constexpr KeyWord enter = keyword(13, scan::enter);
+inline constexpr KeyWord esc = keyword(27, scan::esc);
+inline constexpr KeyWord tab = keyword(9, scan::tab);
+inline constexpr KeyWord backtab = keyword(0, scan::tab);
+inline constexpr KeyWord backspace = keyword(8, scan::backspace);
+inline constexpr KeyWord space = keyword(' ', scan::space);
+inline constexpr KeyWord up = keyword(0, scan::up);
+inline constexpr KeyWord down = keyword(0, scan::down);
+inline constexpr KeyWord left = keyword(0, scan::left);
+inline constexpr KeyWord right = keyword(0, scan::right);
+inline constexpr KeyWord home = keyword(0, scan::home);
+inline constexpr KeyWord end = keyword(0, scan::end);
+inline constexpr KeyWord pgup = keyword(0, scan::pgup);
+inline constexpr KeyWord pgdn = keyword(0, scan::pgdn);
+inline constexpr KeyWord ins = keyword(0, scan::ins);
+inline constexpr KeyWord del = keyword(0, scan::del);
+inline constexpr KeyWord ctrlLeft = keyword(0, scan::ctrlLeft);
+inline constexpr KeyWord ctrlRight = keyword(0, scan::ctrlRight);
+inline constexpr KeyWord altF1 = keyword(0, scan::altF1);
+constexpr KeyWord f(int n) {
+  return n <= 10 ? keyword(0, static_cast<uint8_t>(scan::f1 + n - 1))
+                 : keyword(0, static_cast<uint8_t>(scan::f11 + n - 11));
+}
+// Ctrl + letter: the control code with the letter's scan code.
+KeyWord ctrl(char letter);
+// Alt + letter: character 0 and the letter's scan code.
+KeyWord alt(char letter);
+}  // namespace key
+
+// Scan code of a US keyboard key that produces this ASCII character (its
+// lower-case form), 0 if none. The umlauts sit where a German keyboard has
+// them.
+uint8_t scanForChar(uint8_t cp437char);
+// The letter whose key has this scan code ('A' ... 'Z'), 0 if none.
+char letterForScan(uint8_t scan);
+// The key word for a typed CP437 character (character and scan code).
+KeyWord keyForChar(uint8_t cp437char);
+
+// Readable key names for scripts and diagnostics: "F1", "Enter", "Esc", "Up",
+// "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Tab",
+// "BTab", "Bksp", "Space", "CtrlLeft", "CtrlRight", "AltF1", "Ctrl-A", "Alt-A".
+std::optional<KeyWord> keyByName(std::string_view name);
+std::string keyName(KeyWord k);
+
+// Parses a key script: plain UTF-8 text is typed character by character,
+// "{Name}" is a named key, "{{" a literal "{".
+std::vector<KeyWord> parseKeys(std::string_view script);
+
+}  // namespace zk
+
+namespace zk {
+// In a key script, "{Ahead}" marks the next key as typed ahead: it is already
+// waiting when the program next looks, instead of arriving at a key wait.
+inline constexpr KeyWord aheadMarker = 0xFFFF;
+}  // namespace zk

@@ -1,0 +1,31 @@
+#include "platform/printer.h"
+
+namespace zk {
+
+void PrintStream::text(std::string_view s) {
+  for (char ch : s) {
+    auto b = static_cast<uint8_t>(ch);
+    p_.put(b);
+    if (b >= 32) ++col_;
+  }
+}
+
+void PrintStream::tab(int n) {
+  if (col_ > n) newline();
+  while (col_ < n) text(" ");
+}
+
+void PrintStream::newline() {
+  p_.put(13);
+  p_.put(10);
+  col_ = 1;
+}
+
+void PrintStream::finish() {
+  text("\r");
+  newline();
+  text("\f");
+  newline();
+}
+
+}  // namespace zk

@@ -1,0 +1,43 @@
+// The printer: a byte sink. Where the bytes go is the host's business; a
+// failing destination raises 25 (not ready), 27 (out of paper) or 57 (I/O).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zk {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // One byte to the printer.
+  virtual void put(uint8_t byte) = 0;
+  // Called when the program ends so that nothing stays buffered.
+  virtual void close() {}
+};
+
+// A report as the program writes it: text, tabs to a print column counting
+// only bytes from 32 upwards, CR LF line ends and the Epson emphasis codes.
+class PrintStream {
+ public:
+  explicit PrintStream(Printer& p) : p_(p) {}
+  void text(std::string_view s);
+  // Blanks up to column n; a line end first when the column is passed.
+  void tab(int n);
+  void newline();
+  void lines(int n) {
+    for (int i = 0; i < n; ++i) newline();
+  }
+  void boldOn() { text("\x1B" "E"); }
+  void boldOff() { text("\x1B" "F"); }
+  // The closing lines of every report: a line holding CR, a line holding FF.
+  void finish();
+  int column() const { return col_; }
+
+ private:
+  Printer& p_;
+  int col_ = 1;
+};
+
+}  // namespace zk

@@ -1,0 +1,102 @@
+#include "shell/prompts.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "screenkit/windows.h"
+
+namespace zk {
+
+namespace {
+
+struct Notice {
+  std::string_view lines[3];  // window rows 2, 4, 6
+};
+
+const std::array<Notice, 8> notices = {{
+    {},
+    {{"Kein entsprechender (mehr)"_cp, "Datensatz vorhanden !"_cp, ""}},
+    {{"Sie haben den Schrägstrich"_cp, "zwischen den Ortsnamen"_cp, "vergessen !"_cp}},
+    {{"Sie haben vergessen, den"_cp, "Datei-Namen einzugeben "_cp, "bzw. keine Datei ausgewählt !"_cp}},
+    {{"Sie haben unvollständige "_cp, "Angaben gemacht !"_cp, "Bitte noch einmal anfangen !"_cp}},
+    {{"Sie versuchen in der falschen"_cp, "Datei zu lesen - bitte die "_cp, "richtige Datei laden !"_cp}},
+    {{"Zur Ausführung den Drucker"_cp, "auf 'ON' stellen !"_cp, ""}},
+    {{"Bitte Papier einlegen !"_cp, "", ""}},
+}};
+
+// The j/n question box of askendinput and asksave.
+int askyesno(Kit& kit, int width, std::string_view question) {
+  openwindow(kit, 20, 20, 3, width, 32, 2, 0);
+  wcenter(kit, 1, question);
+  getkey(kit);  // a key typed ahead answers at once
+  int k = lastkey(kit);
+  closewindow(kit);
+  return (k == 'j' || k == 'J') ? 1 : 0;
+}
+
+}  // namespace
+
+void msgbox(Kit& kit, int number) {
+  beep(kit);
+  openwindow(kit, 6, 20, 10, 40, 32, 4, 0);
+  wtitle(kit, 2, "H I N W E I S", 52);
+  if (number >= 1 && number <= 7) {
+    const auto& n = notices[static_cast<std::size_t>(number)];
+    for (int i = 0; i < 3; ++i) {
+      if (!n.lines[i].empty()) wcenter(kit, 2 + 2 * i, n.lines[i]);
+    }
+  }
+  wtitle(kit, 5, "Bitte eine Taste drücken"_cp, 52);
+  waitkey(kit);
+  closewindow(kit);
+}
+
+std::string waitkey(Kit& kit) {
+  clearkeys(kit);
+  KeyPress k = getkey(kit);
+  uint8_t c = charOf(k.word);
+  if (c == 0) return std::string{'\0', static_cast<char>(scanOf(k.word))};
+  return std::string(1, static_cast<char>(c));
+}
+
+int askendinput(Kit& kit) {
+  int answer = askyesno(kit, 40, "Dateneingabe beenden (j/n)");
+  clearwork(kit);
+  return answer;
+}
+
+int asksave(Kit& kit) { return askyesno(kit, 30, "Daten speichern (j/n)"); }
+
+void printerprompt(Kit& kit) {
+  openwindow(kit, 8, 20, 10, 40, 32, 4, 0);
+  wtitle(kit, 2, "Frage Druck", 52);
+  wcenter(kit, 2, "Sie hatten die Option 'DRUCKER ON'");
+  wcenter(kit, 3, "gewählt - Bitte den Drucker "_cp);
+  wcenter(kit, 4, "einschalten und Papier einlegen ");
+  wcenter(kit, 5, "und mit ENTER bestätigen oder aber"_cp);
+  wcenter(kit, 6, "mit ESC- Druck übergehen !"_cp);
+  wcenter(kit, 8, "Bitte die entsprechende Taste drücken "_cp);
+  waitkey(kit);
+  closewindow(kit);
+}
+
+void clearwork(Kit& kit) {
+  const std::string blanks(77, ' ');
+  for (int row = 4; row <= 23; ++row) printat(kit, row, 2, blanks);
+}
+
+void drawframe(Kit& kit, std::string_view title) {
+  printat(kit, 3, 1, std::string(79, '\xCD'));
+  printat(kit, 3, 15, title);
+  printat(kit, 3, 1, "\xC9");
+  printat(kit, 3, 80, "\xBB");
+  for (int row = 4; row <= 24; ++row) {
+    printat(kit, row, 1, "\xBA");
+    printat(kit, row, 80, "\xBA");
+  }
+}
+
+void onabort() { throw Abort{}; }
+
+}  // namespace zk

@@ -1,0 +1,31 @@
+// The shared dialogues: notices, key waits, yes/no questions, the printer
+// request, and the work area of the full-screen forms.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screenkit/kit.h"
+
+namespace zk {
+
+// Notice box 1 ... 7 (any other number: an empty box); returns after a key.
+void msgbox(Kit& kit, int number);
+// Discards type-ahead and waits for one key; returns it as one character, or
+// two (character 0 and the scan code) for a function or cursor key.
+std::string waitkey(Kit& kit);
+// "Dateneingabe beenden (j/n)": 1 for j/J, else 0; then blanks the work area.
+int askendinput(Kit& kit);
+// "Daten speichern (j/n)": 1 for j/J, else 0.
+int asksave(Kit& kit);
+// Asks to prepare the printer; the caller reads the answer with lastkey.
+void printerprompt(Kit& kit);
+// Blanks rows 4-23, columns 2-78 in the current colour.
+void clearwork(Kit& kit);
+// The double-line frame of a full-screen form with its title on row 3.
+void drawframe(Kit& kit, std::string_view title);
+
+// The F10 abort: abandons whatever runs; the shell restarts from scratch.
+[[noreturn]] void onabort();
+
+}  // namespace zk

@@ -1,0 +1,20 @@
+// The program's entry: start-up, the main menu loop, error restart and abort.
+#pragma once
+
+#include "platform/host.h"
+#include "screenkit/kit.h"
+#include "shell/state.h"
+
+namespace zk {
+
+// Runs the program on a host until "Prg-Ende" (or until the host asks to
+// end). Returns normally in both cases.
+void runprogram(Host& host);
+
+// Paints rows 2-24: style 1 menu background, style 2 work background.
+void backdrop(Kit& kit, int style);
+void welcome(Kit& kit);
+// German text of a run-time error number ("" when it has none).
+std::string_view errortext(int number);
+
+}  // namespace zk

@@ -1,0 +1,29 @@
+// The shell's state: everything the program remembers between menu choices.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zk {
+
+struct ShellState {
+  int16_t printeron = 0;  // 0 OFF, 1 ON
+  int16_t section = 0;    // 1 tips, 2 gear, 3 training, 4 tours
+  int16_t trainmode = 0;  // 1 enter, 2 evaluate
+  int16_t tourmode = 0;   // 1 enter, 2 search, 3 blank checklist, 4 checklist
+  int16_t quitflag = 0;
+  int16_t welcomed = 0;
+  std::string ridername;
+  std::array<std::string, 7> searchcrit{};  // 1 ... 6
+  int16_t searchfield = 0;
+  std::string savefile;
+  int16_t savenamed = 0;
+  std::string loadedfile;
+  int16_t fileloaded = 0;
+
+  std::string mainmenuon, mainmenuoff, diskmenu, trainmenu, tourmenu, searchmenu;
+  std::string mainstatus, editstatus, helpstatus;
+};
+
+}  // namespace zk

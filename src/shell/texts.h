@@ -1,0 +1,18 @@
+// The status lines the shell and the forms write on row 25.
+#pragma once
+
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace zk::texts {
+
+inline const std::string mainstatus =
+    std::string("    ^F1^-Hilfe") + std::string(40, ' ') + "         ^F10^-Abbruch  ";
+inline const std::string editstatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch    Editieren:Cursor-Tasten  ") + " Ende Eingabe: ESC  ";
+inline const std::string helpstatus =
+    std::string(" F1-Inhalt  ESC-Verlassen  Up/Dn-Balken  PgUp/PgDn-Blättern"_cp) +
+    std::string("  ENTER-Ausführen "_cp);
+
+}  // namespace zk::texts

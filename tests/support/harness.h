@@ -1,0 +1,50 @@
+// Test support: run the program or a piece of it on the headless host, and
+// compare screens and printouts with golden files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/headless.h"
+#include "screenkit/kit.h"
+
+namespace zk::test {
+
+// A temporary directory that is removed when the test ends.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+  // Writes a file (bytes as given) and returns its path.
+  std::filesystem::path write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+};
+
+// Runs the whole program with the keys scripted on host; returns normally
+// when the program ends, and reports (without failing) whether the script
+// ran out. Use expectEnded() to require a clean end.
+struct ProgramRun {
+  bool ended = false;           // "Prg-Ende" reached
+  bool keysRanOut = false;      // stopped at a key wait with no keys left
+  std::string screenAtStop;     // UTF-8 dump when the keys ran out
+};
+ProgramRun runProgram(HeadlessHost& host);
+
+// Runs fn on a fresh kit; the keys running out ends fn (returns false).
+bool runWithKit(HeadlessHost& host, Kit& kit, const std::function<void()>& fn);
+
+// Screen as UTF-8 text lines, one per row (trailing blanks kept).
+std::string screenText(const Screen& s);
+// Screen attributes: one line per row of two hex digits per cell.
+std::string screenAttrs(const Screen& s);
+// Text of row `row` from column `col`, n cells, as UTF-8.
+std::string at(const Screen& s, int row, int col, int n);
+
+// Compares `actual` with tests/golden/<name>. With ZIRKANO_UPDATE_GOLDEN=1
+// in the environment the golden file is (re)written instead.
+void expectGolden(const std::string& name, const std::string& actual);
+
+}  // namespace zk::test
