@@ -13,6 +13,9 @@ class Printer {
   virtual ~Printer() = default;
   // One byte to the printer.
   virtual void put(uint8_t byte) = 0;
+  // The shell calls this when a section has finished (or was broken off), so
+  // a destination that collects whole reports can hand the job on.
+  virtual void endjob() {}
   // Called when the program ends so that nothing stays buffered.
   virtual void close() {}
 };

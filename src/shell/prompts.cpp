@@ -37,19 +37,23 @@ int askyesno(Kit& kit, int width, std::string_view question) {
 
 }  // namespace
 
-void msgbox(Kit& kit, int number) {
+void notice(Kit& kit, std::string_view row2, std::string_view row4, std::string_view row6) {
   beep(kit);
   openwindow(kit, 6, 20, 10, 40, 32, 4, 0);
   wtitle(kit, 2, "H I N W E I S", 52);
-  if (number >= 1 && number <= 7) {
-    const auto& n = notices[static_cast<std::size_t>(number)];
-    for (int i = 0; i < 3; ++i) {
-      if (!n.lines[i].empty()) wcenter(kit, 2 + 2 * i, n.lines[i]);
-    }
+  const std::string_view lines[] = {row2, row4, row6};
+  for (int i = 0; i < 3; ++i) {
+    if (!lines[i].empty()) wcenter(kit, 2 + 2 * i, lines[i]);
   }
   wtitle(kit, 5, "Bitte eine Taste drücken"_cp, 52);
   waitkey(kit);
   closewindow(kit);
+}
+
+void msgbox(Kit& kit, int number) {
+  static const Notice none{};
+  const auto& n = (number >= 1 && number <= 7) ? notices[static_cast<std::size_t>(number)] : none;
+  notice(kit, n.lines[0], n.lines[1], n.lines[2]);
 }
 
 std::string waitkey(Kit& kit) {

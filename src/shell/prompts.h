@@ -25,6 +25,10 @@ void clearwork(Kit& kit);
 // The double-line frame of a full-screen form with its title on row 3.
 void drawframe(Kit& kit, std::string_view title);
 
+// A notice in the style of msgbox with the given lines on window rows 2, 4
+// and 6 (empty lines are left out); returns after a key.
+void notice(Kit& kit, std::string_view row2, std::string_view row4 = {}, std::string_view row6 = {});
+
 // The F10 abort: abandons whatever runs; the shell restarts from scratch.
 [[noreturn]] void onabort();
 

@@ -9,4 +9,5 @@ void saverecord(const Disk&, std::string_view, const std::vector<std::string>&) 
 std::string encoderecord(const std::vector<std::string>&) { return {}; }
 float fieldvalue(std::string_view) { return 0; }
 bool namematch(std::string_view, std::string_view) { return false; }
+bool fitsavename(Kit&, std::string&, std::string_view) { return false; }
 }  // namespace zk
