@@ -177,12 +177,20 @@ class LineEditor {
     EditCursor cursor(scr);
     KeyCount keys(kit_);
 
-    if (segs_.empty()) {  // nothing editable: show the field and take one key
+    if (segs_.empty()) {
+      // Nothing editable: characters are refused and the moving keys have
+      // nowhere to go; any other key ends the edit as usual.
       scr.cursorRow = row_;
       scr.cursorCol = col_;
-      KeyPress k = keys.take();
-      showField(before);
-      return k;
+      for (;;) {
+        KeyPress k = keys.take();
+        if (isCharacter(k) || isScan(k, scan::left) || isScan(k, scan::right) || isScan(k, scan::home) ||
+            isScan(k, scan::end) || isScan(k, scan::del) || isScan(k, scan::ins) || isScan(k, scan::ctrlLeft) ||
+            isScan(k, scan::ctrlRight) || isCode(k, chBackspace) || isCode(k, ctrlR) || isCode(k, ctrlY))
+          continue;
+        showField(before);
+        return k;
+      }
     }
 
     int s = 1, p = 0;
