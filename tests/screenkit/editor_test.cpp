@@ -75,6 +75,7 @@ const LineCase lineCases[] = {
     {"CapitalsUmlaut", "LLL", "", "äx{Enter}", "ÄX "_cp, 13},
     {"QuestionOnlyJny", "????", "", "jaNzy{Esc}", "JNY ", 27},
     {"DotJumpsToSecondSegment", "##.##", "  .  ", "5.7{Enter}", " 5. 7", 13},
+    {"SlashReturnsToFirst", "##.##", "  .  ", "1.2/3{Enter}", " 3. 2", 13},
     {"LastPositionMovesOn", "##.##", "  .  ", "{Home}1234{Enter}", "12.34", 13},
     {"SegmentsWithoutCtrlR", "##.##", "12.34", "{Home}{Del}{Del}{Right}{Right}{Del}{Enter}", "  . 4", 13},
     {"CtrlRRestoresStart", "##.##", "12.34", "{Home}{Del}{Del}{Right}{Right}{Del}{Ctrl-R}{Enter}", "12.34", 13},
@@ -123,6 +124,24 @@ TEST(Lineedit, OverlongMaskIsCut) {
   lineedit(kit, 1, 1, std::string(400, 'x'), text, kColour);
   ASSERT_EQ(text.size(), 255u);
   EXPECT_EQ(text, "z" + std::string(254, ' '));
+}
+
+TEST(Lineedit, RunsBeyondFifteenSegmentsStayAsTheyAre) {
+  HeadlessHost host;
+  Kit kit(host);
+  std::string mask, text;
+  for (int i = 0; i < 16; ++i) {
+    mask += i ? "-x" : "x";
+    text += i ? "- " : " ";
+  }
+  text[30] = 'p';
+  // End goes to the last segment, the fifteenth run; the sixteenth is out of reach.
+  host.keys("{Right}z{Enter}");
+  std::string edited = text;
+  lineedit(kit, kRow, kCol, mask, edited, kColour);
+  std::string expected = text;
+  expected[28] = 'z';
+  EXPECT_EQ(edited, expected);
 }
 
 TEST(Lineedit, CursorOnFieldAndShapeRestored) {
