@@ -1,5 +1,6 @@
 #include "files/files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -114,7 +115,10 @@ void changedir(Kit& kit) {
   std::string dir = curdir(kit);
   if (dir.empty()) dir = std::string(9, ' ');
   std::string text = curdrive(kit) + dir + std::string(10, ' ');
-  inputbox(kit, 11, 40, "Lw+Pfad (DOS) eingeben", text);
+  // Column 40 as long as the box and its shadow fit; a deep directory moves
+  // the box left instead of running off the screen.
+  const int col = std::max(1, std::min(40, 75 - static_cast<int>(text.size())));
+  inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text);
 
   std::string drivepart = text.substr(0, 2);
   std::string pathpart = text.size() > 2 ? text.substr(2) : std::string();
