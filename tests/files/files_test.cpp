@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
 
@@ -210,7 +211,7 @@ TEST_F(FilesTest, FullPageGolden) {
   test::expectGolden("files/fullpage_marker.attr", test::screenAttrs(kit->screen));
 }
 
-TEST_F(FilesTest, DISABLED_ShowFilesSeventeenPagesOnAnyKeyEscEnds) {
+TEST_F(FilesTest, ShowFilesSeventeenPagesOnAnyKeyEscEnds) {
   makeNumbered(17, "txt");
   ASSERT_FALSE(show("{Enter}x"));
   EXPECT_EQ(cell(16, 7, 12), "F017    .TXT");
@@ -225,7 +226,7 @@ TEST_F(FilesTest, DISABLED_ShowFilesSeventeenPagesOnAnyKeyEscEnds) {
   EXPECT_EQ(kit->windowcount, 0);
 }
 
-TEST_F(FilesTest, DISABLED_ShowFilesMaskAndEmptyList) {
+TEST_F(FilesTest, ShowFilesMaskAndEmptyList) {
   make({"a.tra", "b.tou", "c.tou"});
   // Typing replaces the proposed mask.
   ASSERT_FALSE(show("*.tou{Enter}"));
@@ -274,13 +275,43 @@ TEST_F(FilesTest, DiskInfoShortensADeepDirectory) {
   EXPECT_EQ(at(k.screen, 14, 59, 1), at(k.screen, 13, 59, 1));  // the frame is intact
 }
 
+TEST_F(FilesTest, ShowFilesClosesTheDiskMenuUnlessEsc) {
+  make({"a.tou"});
+  for (bool esc : {false, true}) {
+    start(std::string("{Enter}") + (esc ? "{Esc}" : "*.*{Enter}") + "x");
+    std::string items = "<I >Disk-Informationen<A >Anzeige Dateien    ";
+    int col = 30;
+    popmenu(*kit, 4, col, "", items);
+    ASSERT_EQ(menudepth(*kit), 1);
+    showfiles(*kit);
+    EXPECT_EQ(menudepth(*kit), esc ? 1 : 0) << esc;
+  }
+}
+
+TEST_F(FilesTest, ChangeDirBoxStaysOnTheScreen) {
+  struct Case {
+    std::string dir;
+    int col;
+  };
+  for (const auto& c : {Case{"", 40}, Case{"verzeichnis/unterordner/nochmehr", 30}}) {
+    fs::create_directories(tmp.path / c.dir);
+    host = std::make_unique<HeadlessHost>(tmp.path / c.dir, "D=" + tmp.path.string());
+    kit = std::make_unique<Kit>(*host);
+    std::string text = "D:" + host->disk().curdir() + std::string(10, ' ');
+    ASSERT_FALSE(test::runWithKit(*host, *kit, [&] { changedir(*kit); }));
+    EXPECT_EQ(cell(12, c.col + 2, static_cast<int>(text.size())), text) << c.dir;
+    EXPECT_TRUE(shows(11, "Lw+Pfad (DOS) eingeben")) << c.dir;
+    EXPECT_EQ(cell(12, 1, 1), " ") << c.dir;
+  }
+}
+
 struct DirCase {
   const char* typed;
   const char* drive;
   const char* dir;
 };
 
-TEST_F(FilesTest, DISABLED_ChangeDirAbsoluteRelativeAndDriveOnly) {
+TEST_F(FilesTest, ChangeDirAbsoluteRelativeAndDriveOnly) {
   fs::create_directories(tmp.path / "touren" / "alt");
   fs::create_directories(tmp.path / "b");
   const DirCase cases[] = {
@@ -300,7 +331,7 @@ TEST_F(FilesTest, DISABLED_ChangeDirAbsoluteRelativeAndDriveOnly) {
   }
 }
 
-TEST_F(FilesTest, DISABLED_ChangeDirToAMissingPathChangesTheDriveFirst) {
+TEST_F(FilesTest, ChangeDirToAMissingPathChangesTheDriveFirst) {
   fs::create_directories(tmp.path / "b");
   host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string() + ";B=" + (tmp.path / "b").string());
   host->keys("B:\\NIX{Enter}");
