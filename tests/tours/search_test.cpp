@@ -140,7 +140,7 @@ TEST(TourSearch, NoStopsTheSearchAtOnce) {
   Search s;
   EXPECT_FALSE(s.run(1, "frank", "n"));
   EXPECT_NE(s.screen().find("Kein entsprechender (mehr)"), std::string::npos);
-  EXPECT_EQ(s.row(7, 10, 18), "Region    : Elsass");
+  EXPECT_EQ(s.row(17, 10, 30), "Sehenswürdigkeiten: Kathedrale");  // beside the notice
 }
 
 TEST(TourSearch, NothingFoundGivesTheNoticeOnly) {
