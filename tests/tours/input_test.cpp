@@ -91,6 +91,29 @@ TEST(TourInput, WithoutSaveNameNoQuestionAndNoFile) {
   EXPECT_EQ(in.host.keysLeft(), 0u);
 }
 
+TEST(TourInput, TrainingFileNeverReceivesTours) {
+  const std::string training = "\"Anna\",\"01.05.2024\",\"42\",\"25\",\"80\",\"\"\r\n";
+  {
+    // Asked for a fitting name: the tour goes to a tour file of that name.
+    Input in;
+    in.savefile = "TRAIN.TRA";
+    in.dir.write("train.tra", training);
+    ASSERT_TRUE(in.run("Schweiz{Esc}jtouren{Enter}j")) << in.screen();
+    EXPECT_EQ(in.dir.read("train.tra"), training);
+    EXPECT_EQ(in.records().size(), 1u);
+    EXPECT_EQ(in.records()[0][0], tourrecord({"Schweiz"})[0]);
+  }
+  {
+    // No name given: nothing is saved anywhere.
+    Input in;
+    in.savefile = "TRAIN.TRA";
+    in.dir.write("train.tra", training);
+    ASSERT_TRUE(in.run("Schweiz{Esc}j{Esc}{Enter}j")) << in.screen();
+    EXPECT_EQ(in.dir.read("train.tra"), training);
+    EXPECT_EQ(in.files().size(), 1u);
+  }
+}
+
 TEST(TourInput, F10AbortsAndKeepsEarlierTours) {
   Input in;
   EXPECT_THROW(in.run("Schweiz{Esc}jnFrank{F10}"), Abort);
