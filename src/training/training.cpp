@@ -141,6 +141,11 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     while (!finished) {
       fieldkeys(kit, formkeys);
       editfields(kit, field, positions, fields, 32);
+      // A field the cursor never entered still holds its full width, so the
+      // record on file looks the same whichever fields were visited.
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].size() < form[i].field.mask.size()) fields[i].resize(form[i].field.mask.size(), ' ');
+      }
       int k = lastkey(kit);
       if (k == keyF1) {
         helptopic(kit, 4);

@@ -216,3 +216,25 @@ TEST(NameMatch, Table) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST(DemoFile, ReadsAsWholeRecords) {
+  Disk disk(std::filesystem::path(ZIRKANO_SOURCE_DIR) / "demo");
+  InFile f(disk, "TRAINING.TRA");
+  int records = 0, juergen = 0;
+  while (!atend(f)) {
+    auto rec = readrecord(f, 6);
+    ++records;
+    EXPECT_EQ(rec[0].size(), 25u);
+    EXPECT_EQ(rec[5].size(), 26u);
+    EXPECT_GT(fieldvalue(rec[2]), 0.0f);
+    if (namematch("J\x9ARGEN M\x9ALLER", rec[0])) ++juergen;
+  }
+  EXPECT_EQ(records, 33);
+  EXPECT_EQ(juergen, 14);  // more than one screen page
+}
+
+}  // namespace
+}  // namespace zk

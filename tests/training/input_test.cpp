@@ -45,6 +45,32 @@ TEST(FitSaveName, FittingNamesAreKept) {
   EXPECT_EQ(host.waits, 0);
 }
 
+TEST(FitSaveName, OtherNamesAreQuestioned) {
+  test::TempDir dir;
+  HeadlessHost host(dir.path);
+  Kit kit(host);
+  for (std::string name : {"reise   .tou", "    .tra", "", "tra", "log.lst", "log.trax"}) {
+    std::string keep = name;
+    EXPECT_THROW(fitsavename(kit, name, ".tra"), ScriptExhausted) << keep;  // waits for an answer
+    EXPECT_EQ(name, keep);
+  }
+}
+
+TEST_F(InputFixture, FormLayout) {
+  EXPECT_THROW(traininput(kit, savenamed, savefile), ScriptExhausted);
+  auto at = [&](int r, int c, int n) { return test::at(kit.screen, r, c, n); };
+  EXPECT_NE(at(3, 1, 80).find(" D A T E I  -  T R A I N I N G E R G E B N I S S E "), std::string::npos);
+  EXPECT_EQ(at(5, 20, 43), "Eingabe der Werte für die Datei - Training:");
+  EXPECT_EQ(at(6, 20, 44), std::string(43, '-') + " ");
+  EXPECT_EQ(at(8, 20, 7), "Name  :");
+  EXPECT_EQ(at(10, 20, 20), "Datum [tt.mm.jjjj] :");
+  EXPECT_EQ(at(12, 20, 37), "gefahrene Tagesstrecke         [km] :");
+  EXPECT_EQ(at(14, 20, 37), "Durchschnittsgeschwindigkeit [km/h] :");
+  EXPECT_EQ(at(16, 20, 37), "Trittfrequenz [Kurbelumdrehung/min] :");
+  EXPECT_EQ(at(18, 20, 11), "Bemerkung :");
+  EXPECT_NE(at(25, 1, 80).find("F10-PrgAbbruch"), std::string::npos);
+}
+
 const std::string annaKeys = "Anna Schmidt{Enter}01.05.2024{Enter}45.5{Enter}25.3{Enter}85{Enter}Regen, kalt{Esc}";
 const std::string annaBytes = encoderecord(
     {pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
