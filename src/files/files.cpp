@@ -184,19 +184,18 @@ int askload(Kit& kit) {
   wcenter(kit, 1, "Dateien hieraus laden (ja=ENTER /nein=ESC)");
   int answer = 0;
   for (;;) {
-    // Only the function key itself counts, not a letter with the same code.
-    bool fkey = waitkey(kit).size() == 2;
-    int k = lastkey(kit);
-    if (!fkey && k == 13) {
+    waitkey(kit);
+    int k = commandkey(kit);
+    if (k == 13) {
       answer = 1;
       break;
     }
-    if (!fkey && k == 27) {
+    if (k == 27) {
       answer = 0;
       break;
     }
-    if (fkey && k == scan::f1) helptopic(kit, loadHelp);
-    if (fkey && k == scan::f10) onabort();
+    if (k == scan::f1) helptopic(kit, loadHelp);
+    if (k == scan::f10) onabort();
   }
   closewindow(kit);
   return answer;

@@ -20,15 +20,9 @@ namespace {
 constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, keyF5 = 63, keyF6 = 64,
               keyF10 = 68, keyUp = 72, keyLeft = 75, keyRight = 77, keyDown = 80;
 
-// The last key as these screens read it. Typed characters share their codes
-// with scan codes ("D" is 68 like F10, "H" 72 like cursor up), so only ENTER
-// and ESC count by character; every other typed character means nothing.
-int gearkey(Kit& kit) {
-  int k = lastkey(kit);
-  uint8_t c = charOf(kit.keyboard.lastword());
-  if (c != 0 && c != 0xE0 && c != keyEnter && c != keyEsc) return 0;
-  return k;
-}
+// Typed characters share their codes with scan codes ("H" is 72 like cursor
+// up), so these screens read keys as commands only.
+int gearkey(Kit& kit) { return commandkey(kit); }
 
 void showgearstatus(Kit& kit) { statusline(kit, 25, gearstatus, 112, 116); }
 

@@ -258,6 +258,12 @@ void pump(Kit& kit) {
 
 int lastkey(Kit& kit) { return kit.keyboard.lastkey(); }
 
+int commandkey(Kit& kit) {
+  uint8_t c = charOf(kit.keyboard.lastword());
+  if (c != 0 && c != 13 && c != 27) return 0;
+  return kit.keyboard.lastkey();
+}
+
 void clearkeys(Kit& kit) {
   pump(kit);
   kit.keyboard.clear();

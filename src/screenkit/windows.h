@@ -36,6 +36,10 @@ void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr);
 
 // Keyboard.
 int lastkey(Kit& kit);
+// The last key as the program's decisions read it: ENTER (13) and ESC (27) by
+// their character, function and cursor keys by scan code, any other typed
+// character 0. A typed "D" has the code 68 like F10 and must not act as it.
+int commandkey(Kit& kit);
 void clearkeys(Kit& kit);
 // Waits for and takes one key; F10 is the program's abort and throws Abort.
 KeyPress getkey(Kit& kit);

@@ -25,7 +25,7 @@ constexpr std::string_view title = " C H E C K - L I S T E   E I N E R  R A D T 
 // The printer request of both printouts: false when the user skipped it.
 bool printeragreed(Kit& kit) {
   printerprompt(kit);
-  switch (lastkey(kit)) {
+  switch (commandkey(kit)) {
     case 27: return false;
     case 59: helptopic(kit, 3); return true;
     case 68: onabort();
@@ -165,10 +165,10 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
   fieldkeys(kit, keys);
   int field = 1;
   editfields(kit, field, fields, items, 32);
-  if (lastkey(kit) == 59) {
+  if (commandkey(kit) == 59) {
     helptopic(kit, 4);
     statusline(kit, 25, texts::editstatus, 112, 116);
-  } else if (lastkey(kit) == 68) {
+  } else if (commandkey(kit) == 68) {
     onabort();
   }
 

@@ -203,8 +203,8 @@ bool loadedkind(Kit& kit, const ShellState& st, std::string_view kind) {
 // "Ausführen": runs the selected program part.
 void execute(Kit& kit, ShellState& st) {
   backdrop(kit, 2);
-  if (lastkey(kit) == 59) helptopic(kit, 0);
-  if (lastkey(kit) == 68) onabort();
+  if (commandkey(kit) == 59) helptopic(kit, 0);
+  if (commandkey(kit) == 68) onabort();
   switch (st.section) {
     case 1: tipstricks(kit); break;
     case 2: gearcalc(kit, st.printeron); break;
@@ -263,8 +263,8 @@ void mainloop(Kit& kit, ShellState& st, const std::function<void(const ShellStat
   for (;;) {
     if (observe) observe(st);
     menu(kit, "", st.printeron == 0 ? st.mainmenuon : st.mainmenuoff, 4);
-    if (lastkey(kit) == 59) helptopic(kit, 0);
-    if (lastkey(kit) == 68) onabort();
+    if (commandkey(kit) == 59) helptopic(kit, 0);
+    if (commandkey(kit) == 68) onabort();
     dispatch(kit, st);
     if (menugroup(kit) == 5) st.quitflag = 1;
     backdrop(kit, 1);
@@ -303,8 +303,8 @@ void onerror(Kit& kit, int number) {
   wprint(kit, 6, 4, "Drücken Sie <ENTER>"_cp);
   wprint(kit, 7, 4, "für einen Neustart !"_cp);
   getkey(kit);  // any key restarts; a key typed ahead at once
-  if (lastkey(kit) == 59) helptopic(kit, 0);
-  if (lastkey(kit) == 68) onabort();
+  if (commandkey(kit) == 59) helptopic(kit, 0);
+  if (commandkey(kit) == 68) onabort();
   closewindow(kit);
   if (menudepth(kit) > 0) closemenu(kit);
   dropwindows(kit);

@@ -84,7 +84,7 @@ void keybox(Kit& kit) {
   openwindow(kit, 21, 20, 3, 40, 32, 4, 0);
   wcenter(kit, 1, "Bitte eine Taste für weiter ..."_cp);
   waitkey(kit);
-  int k = lastkey(kit);
+  int k = commandkey(kit);
   if (k == keyF1) helptopic(kit, 0);
   if (k == keyF10) onabort();
   closewindow(kit);
@@ -119,7 +119,7 @@ void norecords(Kit& kit) {
   wcenter(kit, 5, "Bitte Namen neu eingeben !");
   wtitle(kit, 5, "Taste für weiter"_cp, 31);
   waitkey(kit);
-  int k = lastkey(kit);
+  int k = commandkey(kit);
   if (k == keyF1) helptopic(kit, 0);
   if (k == keyF10) onabort();
   closewindow(kit);
@@ -146,7 +146,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].size() < form[i].field.mask.size()) fields[i].resize(form[i].field.mask.size(), ' ');
       }
-      int k = lastkey(kit);
+      int k = commandkey(kit);
       if (k == keyF1) {
         helptopic(kit, 4);
         statusline(kit, 25, texts::editstatus, 112, 116);
@@ -224,7 +224,7 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
 
   if (printeron != 0) {
     printerprompt(kit);
-    int k = lastkey(kit);
+    int k = commandkey(kit);
     if (k == keyEnter) {
       trainprint(kit, ridername, loadedfile);
     } else if (k == keyF1) {
