@@ -24,8 +24,9 @@ fail() {
   exit 1
 }
 
-# start TERM [ENV=VALUE ...]: runs the program in a fresh 80x25 pane whose
-# working directory is a copy of the demo data.
+# start TERM [ENV=VALUE ...]: runs the program in a fresh pane (80x25 unless
+# E2E_COLS/E2E_ROWS say otherwise) whose working directory is a copy of the
+# demo data.
 start() {
   local term="$1"
   shift
@@ -35,7 +36,7 @@ start() {
   local envs=(-e "TERM=$term" -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
   for kv in "$@"; do envs+=(-e "$kv"); done
   # The shell stays after the program so that its end can be checked.
-  tm new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" "${envs[@]}" \
+  tm new-session -d -s "$E2E_SESSION" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" "${envs[@]}" \
     "'$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
     || fail "tmux could not start"
 }

@@ -32,24 +32,45 @@ welcome_then_status() {
   expect_line 25 "F10-Abbruch"
 }
 
-# SIGTERM ends the program cleanly: exit status 0 and the terminal restored.
-ends_on_sigterm() {
+# ends_on_signal SIG STATUS: the signal ends the program with that exit
+# status, and the terminal is given back (no alternate screen left).
+ends_on_signal() {
   local pid
   pid="$(program_pid)"
   [ -n "$pid" ] || fail "program is not running"
-  kill -TERM "$pid"
-  wait_for "[exit 0]"
-  if in_alternate_screen; then fail "terminal still in the alternate screen"; fi
+  kill "-$1" "$pid"
+  wait_for "[exit $2]"
+  if in_alternate_screen; then fail "terminal still in the alternate screen after SIG$1"; fi
   expect_absent "F10-Abbruch"
+  expect_absent "Herzlich Willkommen"
 }
+ends_on_sigterm() { ends_on_signal TERM 0; }
 
+signals=(TERM HUP INT)
+i=0
 for term in xterm-256color screen-256color linux; do
-  scenario "welcome and status line ($term)"
+  scenario "welcome and status line ($term), then SIG${signals[$i]}"
   start "$term"
   welcome_then_status
-  ends_on_sigterm
+  ends_on_signal "${signals[$i]}" 0
   finish
+  i=$((i + 1))
 done
+
+scenario "a crash gives the terminal back"
+start xterm-256color
+wait_for "Herzlich Willkommen im Programm"
+ends_on_signal SEGV 139
+finish
+
+scenario "starting one row short"
+E2E_ROWS=24 start xterm-256color
+wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
+resize 80 25
+wait_for "Herzlich Willkommen im Programm"
+welcome_then_status
+ends_on_sigterm
+finish
 
 scenario "too small a terminal, then resized"
 start xterm-256color
@@ -60,13 +81,6 @@ resize 80 25
 wait_for "Herzlich Willkommen im Programm"
 expect_absent "Bitte das Terminal"
 ends_on_sigterm
-finish
-
-scenario "SIGHUP ends the program cleanly"
-start xterm-256color
-wait_for "Herzlich Willkommen im Programm"
-kill -HUP "$(program_pid)"
-wait_for "[exit 0]"
 finish
 
 scenario "no terminal on standard input"
