@@ -2,6 +2,8 @@
 # Each scenario: start TERM; wait_for TEXT; send KEYS...; expect_absent TEXT;
 # finish. A failure dumps the pane and ends the run with a non-zero status.
 
+# A private server, also when the tests themselves run inside tmux.
+unset TMUX
 E2E_SOCKET="zirkano-e2e-$$"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
 E2E_SESSION=""

@@ -21,9 +21,12 @@ welcome_then_status() {
   wait_for "Herzlich Willkommen im Programm"
   expect_present "Z I R K A N O"
   expect_present "Bitte eine Taste für weiter ..."
-  expect_present "╒══"
-  expect_present "══╕"
-  expect_present "│"
+  # The frame of style 4 on the shaded menu background (rows 6-17).
+  expect_line 6 "░╒══════"
+  expect_line 6 "══════╕░"
+  expect_line 7 "░│ "
+  expect_line 17 "░╘══════"
+  expect_line 17 "══════╛"
   expect_line 2 "░░░░░░░░░░"
   expect_line 24 "░░░░░░░░░░"
   send x
