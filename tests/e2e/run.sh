@@ -60,6 +60,19 @@ for term in xterm-256color screen-256color linux; do
   i=$((i + 1))
 done
 
+scenario "ending through the menu"
+start xterm-256color
+welcome_then_status
+wait_for "Prg-Ende"
+send End
+send Enter
+wait_for "ESC-Verlassen"
+send Escape
+wait_for "[exit 0]"
+if in_alternate_screen; then fail "terminal still in the alternate screen"; fi
+expect_absent "Prg-Ende"
+finish
+
 scenario "a crash gives the terminal back"
 start xterm-256color
 wait_for "Herzlich Willkommen im Programm"
