@@ -19,7 +19,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/printers.h"
 #include "platform/term_keys.h"
@@ -87,7 +86,7 @@ int extendedCode(const char* name, int fallback) {
 }
 
 constexpr int privateKeyBase = 0x6000;
-constexpr std::string_view tooSmallText = "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern";
+constexpr const wchar_t* tooSmallText = L"Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern";
 
 class TerminalHost : public Host {
  public:
@@ -95,6 +94,13 @@ class TerminalHost : public Host {
     std::setlocale(LC_ALL, "");
     // Glyphs go out as UTF-8; a plain "C" locale would turn them into '?'.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    // Whatever can fail without the terminal comes first, so that a failure
+    // leaves the terminal untouched.
+    const char* drives = std::getenv("ZIRKANO_DRIVES");
+    disk_ = std::make_unique<Disk>(std::filesystem::current_path(), drives ? drives : "");
+    const char* printer = std::getenv("ZIRKANO_PRINTER");
+    printer_ = makePrinter(*disk_, printer ? printer : "");
 
     if (::tcgetattr(STDIN_FILENO, &savedTermios) == 0) haveTermios = true;
     int fds[2];
@@ -135,10 +141,6 @@ class TerminalHost : public Host {
       std::fflush(stdout);
     }
 
-    const char* drives = std::getenv("ZIRKANO_DRIVES");
-    disk_ = std::make_unique<Disk>(std::filesystem::current_path(), drives ? drives : "");
-    const char* printer = std::getenv("ZIRKANO_PRINTER");
-    printer_ = makePrinter(*disk_, printer ? printer : "");
   }
 
   ~TerminalHost() override { shutdown(); }
@@ -165,7 +167,11 @@ class TerminalHost : public Host {
         }
         renderer_.draw(screen);
       }
-      if (!fill()) block();
+      if (fill()) {
+        idleWakeups_ = 0;
+      } else {
+        block();
+      }
     }
   }
 
@@ -217,8 +223,7 @@ class TerminalHost : public Host {
 
   void showTooSmall() {
     erase();
-    std::string text = cp437::toUtf8(tooSmallText);
-    mvaddnstr(0, 0, text.c_str(), -1);
+    mvaddwstr(0, 0, tooSmallText);
     curs_set(0);
     refresh();
     renderer_.invalidate();
@@ -270,6 +275,9 @@ class TerminalHost : public Host {
       // The terminal is gone: end as if asked to.
       quitRequested = 1;
     }
+    // Input said to be ready that never yields anything is an input at its
+    // end; waiting on it would spin.
+    if (n > 0 && (p[0].revents & POLLIN) && ++idleWakeups_ > 1000) quitRequested = 1;
   }
 
   SCREEN* screen_ = nullptr;
@@ -279,6 +287,7 @@ class TerminalHost : public Host {
   std::unique_ptr<Disk> disk_;
   std::unique_ptr<Printer> printer_;
   bool done_ = false;
+  int idleWakeups_ = 0;
 };
 
 }  // namespace

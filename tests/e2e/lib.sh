@@ -2,9 +2,11 @@
 # Each scenario: start TERM; wait_for TEXT; send KEYS...; expect_absent TEXT;
 # finish. A failure dumps the pane and ends the run with a non-zero status.
 
+# A private server, also when the tests themselves run inside tmux.
+unset TMUX
 E2E_SOCKET="zirkano-e2e-$$"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
-E2E_SESSION=""
+E2E_TARGET=""
 E2E_FAILED=0
 
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
@@ -12,7 +14,7 @@ tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 cleanup_all() { tm kill-server >/dev/null 2>&1 || true; }
 trap cleanup_all EXIT
 
-pane() { tm capture-pane -p -t "$E2E_SESSION" 2>/dev/null; }
+pane() { tm capture-pane -p -t "$E2E_TARGET" 2>/dev/null; }
 
 fail() {
   echo "FAIL [$E2E_SCENARIO]: $*" >&2
@@ -24,23 +26,24 @@ fail() {
   exit 1
 }
 
-# start TERM [ENV=VALUE ...]: runs the program in a fresh 80x25 pane whose
-# working directory is a copy of the demo data.
+# start TERM [ENV=VALUE ...]: runs the program in a fresh pane (80x25 unless
+# E2E_COLS/E2E_ROWS say otherwise) whose working directory is a copy of the
+# demo data.
 start() {
   local term="$1"
   shift
-  E2E_SESSION="s$RANDOM"
+  E2E_TARGET="s$RANDOM"
   E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
   if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
   local envs=(-e "TERM=$term" -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
   for kv in "$@"; do envs+=(-e "$kv"); done
   # The shell stays after the program so that its end can be checked.
-  tm new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" "${envs[@]}" \
+  tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" "${envs[@]}" \
     "'$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
     || fail "tmux could not start"
 }
 
-send() { tm send-keys -t "$E2E_SESSION" "$@"; }
+send() { tm send-keys -t "$E2E_TARGET" "$@"; }
 
 # wait_for TEXT: polls the pane until TEXT appears (bounded by E2E_TIMEOUT).
 wait_for() {
@@ -71,20 +74,20 @@ expect_line() { pane | sed -n "$1p" | grep -qF -- "$2" || fail "row $1 lacks: $2
 # The process id of the program running in the pane.
 program_pid() {
   local shell_pid
-  shell_pid="$(tm display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
+  shell_pid="$(tm display-message -p -t "$E2E_TARGET" '#{pane_pid}')"
   pgrep -P "$shell_pid" -x "$(basename "$E2E_PROGRAM" | cut -c1-15)" | head -1
 }
 
 # resize COLS ROWS: the terminal window changes size.
-resize() { tm resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+resize() { tm resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
 
 # in_alternate_screen: whether the program still holds the alternate screen.
-in_alternate_screen() { [ "$(tm display-message -p -t "$E2E_SESSION" '#{alternate_on}')" = "1" ]; }
+in_alternate_screen() { [ "$(tm display-message -p -t "$E2E_TARGET" '#{alternate_on}')" = "1" ]; }
 
 finish() {
-  if [ -n "$E2E_SESSION" ]; then tm kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true; fi
+  if [ -n "$E2E_TARGET" ]; then tm kill-session -t "$E2E_TARGET" >/dev/null 2>&1 || true; fi
   if [ -n "${E2E_WORK:-}" ]; then rm -rf "$E2E_WORK"; fi
-  E2E_SESSION=""
+  E2E_TARGET=""
   E2E_WORK=""
 }
 

@@ -21,9 +21,12 @@ welcome_then_status() {
   wait_for "Herzlich Willkommen im Programm"
   expect_present "Z I R K A N O"
   expect_present "Bitte eine Taste für weiter ..."
-  expect_present "╒══"
-  expect_present "══╕"
-  expect_present "│"
+  # The frame of style 4 on the shaded menu background (rows 6-17).
+  expect_line 6 "░╒══════"
+  expect_line 6 "══════╕░"
+  expect_line 7 "░│ "
+  expect_line 17 "░╘══════"
+  expect_line 17 "══════╛"
   expect_line 2 "░░░░░░░░░░"
   expect_line 24 "░░░░░░░░░░"
   send x
@@ -32,24 +35,58 @@ welcome_then_status() {
   expect_line 25 "F10-Abbruch"
 }
 
-# SIGTERM ends the program cleanly: exit status 0 and the terminal restored.
-ends_on_sigterm() {
+# ends_on_signal SIG STATUS: the signal ends the program with that exit
+# status, and the terminal is given back (no alternate screen left).
+ends_on_signal() {
   local pid
   pid="$(program_pid)"
   [ -n "$pid" ] || fail "program is not running"
-  kill -TERM "$pid"
-  wait_for "[exit 0]"
-  if in_alternate_screen; then fail "terminal still in the alternate screen"; fi
+  kill "-$1" "$pid"
+  wait_for "[exit $2]"
+  if in_alternate_screen; then fail "terminal still in the alternate screen after SIG$1"; fi
   expect_absent "F10-Abbruch"
+  expect_absent "Herzlich Willkommen"
 }
+ends_on_sigterm() { ends_on_signal TERM 0; }
 
+signals=(TERM HUP INT)
+i=0
 for term in xterm-256color screen-256color linux; do
-  scenario "welcome and status line ($term)"
+  scenario "welcome and status line ($term), then SIG${signals[$i]}"
   start "$term"
   welcome_then_status
-  ends_on_sigterm
+  ends_on_signal "${signals[$i]}" 0
   finish
+  i=$((i + 1))
 done
+
+scenario "ending through the menu"
+start xterm-256color
+welcome_then_status
+wait_for "Prg-Ende"
+send End
+send Enter
+wait_for "ESC-Verlassen"
+send Escape
+wait_for "[exit 0]"
+if in_alternate_screen; then fail "terminal still in the alternate screen"; fi
+expect_absent "Prg-Ende"
+finish
+
+scenario "a crash gives the terminal back"
+start xterm-256color
+wait_for "Herzlich Willkommen im Programm"
+ends_on_signal SEGV 139
+finish
+
+scenario "starting one row short"
+E2E_ROWS=24 start xterm-256color
+wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
+resize 80 25
+wait_for "Herzlich Willkommen im Programm"
+welcome_then_status
+ends_on_sigterm
+finish
 
 scenario "too small a terminal, then resized"
 start xterm-256color
@@ -60,13 +97,6 @@ resize 80 25
 wait_for "Herzlich Willkommen im Programm"
 expect_absent "Bitte das Terminal"
 ends_on_sigterm
-finish
-
-scenario "SIGHUP ends the program cleanly"
-start xterm-256color
-wait_for "Herzlich Willkommen im Programm"
-kill -HUP "$(program_pid)"
-wait_for "[exit 0]"
 finish
 
 scenario "no terminal on standard input"
