@@ -193,6 +193,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
   fs::path s = fs::weakly_canonical(start, ec);
   if (ec) s = start;
   std::size_t best = 0;
+  bool inside = false;
   for (const auto& [letter, root] : roots_) {
     auto r = root.string();
     auto str = s.string();
@@ -200,8 +201,10 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     if (prefix && r.size() >= best) {
       best = r.size();
       drive_ = letter;
+      inside = true;
     }
   }
+  if (!inside) return;  // outside every drive: start in the root of C:
   fs::path rel = s.lexically_relative(roots_[drive_]);
   std::string dos;
   for (const auto& part : rel) {
@@ -211,6 +214,13 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     dos += "\\" + upper(name ? *name : p);
   }
   cwd_[drive_] = dos.empty() ? "\\" : dos;
+  // A start directory the DOS view cannot name (characters without a DOS
+  // form) would make every later file operation fail: use the root instead.
+  try {
+    walkDir(drive_, {}, nullptr);
+  } catch (const RuntimeError&) {
+    cwd_[drive_] = "\\";
+  }
 }
 
 fs::path Disk::driveRoot(char letter) const {

@@ -22,8 +22,12 @@ uint8_t dosCapital(uint8_t c);
 class Disk {
  public:
   // Drive C: is the host's root. Further letters come from `drives`, in the
-  // form "D=/some/dir;E=/other" (the ZIRKANO_DRIVES variable). The current
-  // directory starts at the host directory `start`.
+  // form "D=/some/dir;E=/other" (the ZIRKANO_DRIVES variable; "C=..." moves
+  // C: too; entries that are no directory are left out). The start drive is
+  // the one whose root holds `start` most closely, its current directory
+  // `start` itself; outside every drive the program starts in C:\.
+  // ".." never leads above a drive's root; symbolic links are followed like
+  // directories, as the user could reach their targets anyway.
   explicit Disk(const std::filesystem::path& start = std::filesystem::current_path(),
                 std::string_view drives = {});
 

@@ -175,6 +175,19 @@ TEST(DiskDrives, ChdriveTakesMappedLettersOnly) {
   EXPECT_EQ(disk.curdir(), "\\B");
 }
 
+TEST(DiskDrives, StartOutsideEveryDriveOrUnnameableStartsInTheRoot) {
+  TempDir tmp;
+  fs::create_directories(tmp.path / "c");
+  fs::create_directories(tmp.path / "was?los");
+  Disk outside{tmp.path, "C=" + (tmp.path / "c").string()};
+  EXPECT_EQ(outside.curdrive(), "C:");
+  EXPECT_EQ(outside.curdir(), "\\");
+  EXPECT_EQ(outside.hostCwd(), fs::weakly_canonical(tmp.path / "c"));
+  Disk odd{tmp.path / "was?los", "D=" + tmp.path.string()};
+  EXPECT_EQ(odd.curdrive(), "D:");
+  EXPECT_EQ(odd.curdir(), "\\");
+}
+
 TEST(DiskErrors, HostErrorsBecomeRunTimeErrors) {
   struct Case {
     int e;
