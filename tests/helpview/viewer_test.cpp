@@ -248,7 +248,7 @@ TEST_F(Viewer, TabFirstShowsTheEndOfThePreviousCall) {
   EXPECT_EQ(title(), pad("Titel Index", 20));
 
   EXPECT_TRUE(view("{F1}{Esc}", "Eins"));
-  EXPECT_FALSE(view("{Tab}{Tab}", "Zwei", true));  // and back to where this call began
+  EXPECT_FALSE(view("{Tab}{AltF1}", "Zwei", true));  // and back to where this call began
   EXPECT_EQ(title(), pad("Titel Zwei", 20));
 }
 
