@@ -76,7 +76,7 @@ const std::string annaBytes = encoderecord(
     {pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
 
 // These drive the real form editor and the input box.
-TEST_F(InputFixture, DISABLED_TwoRidersSaved) {
+TEST_F(InputFixture, TwoRidersSaved) {
   host.keys(annaKeys + "jn");
   host.keys("Bernd M\xC3\xBCller{Enter}02.05.2024{Enter}100{Enter}30{Enter}90{Enter}Gegenwind{Esc}jj");
   input();
@@ -87,7 +87,7 @@ TEST_F(InputFixture, DISABLED_TwoRidersSaved) {
   EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
 }
 
-TEST_F(InputFixture, DISABLED_NoSaveNameNoQuestion) {
+TEST_F(InputFixture, NoSaveNameNoQuestion) {
   savenamed = 0;
   host.keys(annaKeys + "j");
   input();
@@ -95,7 +95,7 @@ TEST_F(InputFixture, DISABLED_NoSaveNameNoQuestion) {
   EXPECT_EQ(host.keysLeft(), 0u);
 }
 
-TEST_F(InputFixture, DISABLED_HelpThenEscSavesTwice) {
+TEST_F(InputFixture, HelpThenEscSavesTwice) {
   host.keys("Anna{F1}j{Esc}jj");
   input();
   std::string one = encoderecord({pad("Anna", 25), std::string(10, ' '), std::string(5, ' '),
@@ -103,7 +103,7 @@ TEST_F(InputFixture, DISABLED_HelpThenEscSavesTwice) {
   EXPECT_EQ(dir.read("tag1.tra"), one + one);
 }
 
-TEST_F(InputFixture, DISABLED_TourNameAsksForTrainingName) {
+TEST_F(InputFixture, TourNameAsksForTrainingName) {
   savefile = "reise   .tou";
   host.keys(annaKeys + "j" + "log{Enter}" + "j");
   input();
@@ -112,7 +112,7 @@ TEST_F(InputFixture, DISABLED_TourNameAsksForTrainingName) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "reise.tou"));
 }
 
-TEST_F(InputFixture, DISABLED_NoFittingNameSavesNothing) {
+TEST_F(InputFixture, NoFittingNameSavesNothing) {
   savefile = ".tou";
   host.keys(annaKeys + "j" + "{Esc}" + "x" + "j");
   input();
@@ -120,7 +120,7 @@ TEST_F(InputFixture, DISABLED_NoFittingNameSavesNothing) {
   EXPECT_EQ(host.keysLeft(), 0u);
 }
 
-TEST_F(InputFixture, DISABLED_AbortKeepsSavedRecords) {
+TEST_F(InputFixture, AbortKeepsSavedRecords) {
   host.keys(annaKeys + "jn" + "Bernd{F10}");
   EXPECT_THROW(traininput(kit, savenamed, savefile), Abort);
   EXPECT_EQ(dir.read("tag1.tra"), annaBytes);
