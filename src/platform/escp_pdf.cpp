@@ -1,7 +1,9 @@
 #include "platform/escp_pdf.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -187,8 +189,28 @@ class Painter {
   }
 
  private:
+  // The font file itself, so that no font matching can pick another face;
+  // the name through fontconfig when the file is not there.
+  static cairo_font_face_t* fontFace(cairo_font_weight_t weight) {
+    const char* file = weight == CAIRO_FONT_WEIGHT_BOLD ? "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
+                                                        : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (::access(file, R_OK) == 0) {
+      if (FcPattern* pattern = FcPatternCreate()) {
+        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file));
+        FcPatternAddInteger(pattern, FC_INDEX, 0);
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+        FcPatternDestroy(pattern);
+        if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) return face;
+        cairo_font_face_destroy(face);
+      }
+    }
+    return cairo_toy_font_face_create("DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, weight);
+  }
+
   cairo_scaled_font_t* face(cairo_font_weight_t weight) {
-    cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, weight);
+    cairo_font_face_t* fontface = fontFace(weight);
+    cairo_set_font_face(cr_, fontface);
+    cairo_font_face_destroy(fontface);  // the context holds it now
     // The font size that makes one glyph advance exactly one column.
     cairo_set_font_size(cr_, 10.0);
     cairo_text_extents_t ext;
