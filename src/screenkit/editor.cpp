@@ -20,7 +20,11 @@ constexpr uint8_t ctrlR = 18, ctrlU = 21, ctrlY = 25;
 constexpr uint8_t chBackspace = 8, chEnter = 13, chEsc = 27;
 
 // A key to be entered as a character: printable, or typed with Alt.
-bool isCharacter(const KeyPress& k) { return charOf(k.word) >= 32 || (k.shift & shiftAlt) != 0; }
+// Alt + a letter key arrives with character code 0: that is a command key,
+// never a character, or a NUL byte would end up in the text.
+bool isCharacter(const KeyPress& k) {
+  return charOf(k.word) >= 32 || ((k.shift & shiftAlt) != 0 && charOf(k.word) != 0);
+}
 
 // A function or cursor key (character code 0) with this scan code.
 bool isScan(const KeyPress& k, uint8_t sc) { return charOf(k.word) == 0 && scanOf(k.word) == sc; }
@@ -443,7 +447,7 @@ void simpleedit(Kit& kit, int row, int col, std::string& text) {
     KeyPress k = keys.take();
     uint8_t c = charOf(k.word);
     bool alt = (k.shift & shiftAlt) != 0;
-    bool character = alt || c >= 32 ||
+    bool character = (alt && c != 0) || c >= 32 ||
                      (c != 0 && c != chBackspace && c != chEnter && c != chEsc && c != ctrlY && c != ctrlU);
     if (character) {
       if (n == 0) continue;

@@ -1,0 +1,51 @@
+// The tour input form: one record after the other, each appended to the save
+// file on request.
+#include <array>
+
+#include "screenkit/editor.h"
+#include "screenkit/windows.h"
+#include "shell/helpscreens.h"
+#include "shell/prompts.h"
+#include "shell/texts.h"
+#include "tours/tourform.h"
+#include "tours/tours.h"
+#include "training/datafile.h"
+
+namespace zk {
+
+void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
+  static constexpr std::array<uint8_t, 6> exitkeys = {0, 59, 0, 68, 0, 27};
+
+  statusline(kit, 25, texts::editstatus, 112, 116);
+  for (;;) {
+    int field = 1;
+    std::vector<std::string> rec(tourfield::count);
+    bool finished = false;
+    clearwork(kit);
+    drawframe(kit, tourform::title);
+    for (const auto& l : tourform::labels) printat(kit, l.row, l.col, l.text);
+
+    while (!finished) {
+      fieldkeys(kit, exitkeys);
+      editfields(kit, field, tourform::fields, rec, 32);
+      switch (lastkey(kit)) {
+        case 59:
+          helptopic(kit, 4);
+          statusline(kit, 25, texts::editstatus, 112, 116);
+          break;
+        case 68: onabort();
+        case 27: finished = true; break;
+        default: break;
+      }
+      // A tour file takes tour records only: a save name of another kind is
+      // mended (or declined) before anything is written.
+      if (savenamed == 1 && asksave(kit) == 1 && fitsavename(kit, savefile, ".tou")) {
+        saverecord(kit.host.disk(), savefile, rec);
+      }
+    }
+    if (askendinput(kit) == 1) break;
+  }
+  statusline(kit, 25, texts::mainstatus, 112, 116);
+}
+
+}  // namespace zk

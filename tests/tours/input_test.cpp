@@ -1,0 +1,126 @@
+// The tour input form: typing, saving on request, the end question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "support/harness.h"
+#include "tourfixture.h"
+#include "tours/tours.h"
+#include "training/datafile.h"
+
+namespace zk {
+namespace {
+
+using test::tourrecord;
+
+struct Input {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  Kit kit{host};
+  int16_t savenamed = 1;
+  std::string savefile = "TOUREN.TOU";
+
+  bool run(std::string_view keys) {
+    host.keys(keys);
+    return test::runWithKit(host, kit, [&] { tourinput(kit, savenamed, savefile); });
+  }
+  std::vector<std::filesystem::path> files() const {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) out.push_back(e.path().filename());
+    return out;
+  }
+  std::vector<std::vector<std::string>> records() {
+    std::vector<std::vector<std::string>> out;
+    InFile f(host.disk(), savefile);
+    while (!atend(f)) out.push_back(readrecord(f, 15));
+    return out;
+  }
+  std::string screen() { return test::screenText(kit.screen); }
+};
+
+TEST(TourInput, EmptyFormWithLabelsAndTitle) {
+  Input in;
+  EXPECT_FALSE(in.run(""));
+  test::expectGolden("tours/input_form.txt", in.screen());
+  EXPECT_NE(test::at(in.kit.screen, 25, 1, 80).find("Editieren"), std::string::npos);
+  EXPECT_EQ(in.kit.screen.get(6, 23).attr, 32);  // editing starts in the country field
+}
+
+TEST(TourInput, EnteredTourIsAppendedWhenSaveIsAnswered) {
+  Input in;
+  ASSERT_TRUE(in.run("Frankreich{Enter}Elsass{Enter}Straßburg - Colmar,{Enter}Mulhouse{Enter}85{Esc}jj"))
+      << in.screen();
+  // The fields the cursor passed come back at their full width; the others
+  // were never edited and stay empty.
+  auto want = tourrecord({"Frankreich", "Elsass", cp437::fromUtf8("Straßburg - Colmar,"), "Mulhouse", "85"});
+  for (std::size_t i = 5; i < 15; ++i) want[i].clear();
+  ASSERT_EQ(in.files().size(), 1u);
+  EXPECT_EQ(in.dir.read(in.files()[0].string()), encoderecord(want));
+  EXPECT_EQ(in.records(), std::vector<std::vector<std::string>>{want});
+  EXPECT_EQ(in.host.keysLeft(), 0u);
+  EXPECT_EQ(test::at(in.kit.screen, 25, 1, 80).find("Editieren"), std::string::npos);
+}
+
+TEST(TourInput, NoToTheEndQuestionGivesAnEmptyFormInField1) {
+  Input in;
+  // The second tour is ended at once: its fields must all be empty.
+  ASSERT_TRUE(in.run("Schweiz{Esc}jn{Esc}jj")) << in.screen();
+  auto recs = in.records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][0], tourrecord({"Schweiz"})[0]);
+  std::vector<std::string> empty(15);
+  empty[0] = std::string(52, ' ');
+  EXPECT_EQ(recs[1], empty);
+}
+
+TEST(TourInput, DeclinedSaveWritesNothing) {
+  Input in;
+  ASSERT_TRUE(in.run("Schweiz{Esc}nj")) << in.screen();
+  EXPECT_TRUE(in.files().empty());
+}
+
+TEST(TourInput, WithoutSaveNameNoQuestionAndNoFile) {
+  Input in;
+  in.savenamed = 0;
+  // Without a save question the "j" answers the end question.
+  ASSERT_TRUE(in.run("Schweiz{Esc}j")) << in.screen();
+  EXPECT_TRUE(in.files().empty());
+  EXPECT_EQ(in.host.keysLeft(), 0u);
+}
+
+TEST(TourInput, TrainingFileNeverReceivesTours) {
+  const std::string training = "\"Anna\",\"01.05.2024\",\"42\",\"25\",\"80\",\"\"\r\n";
+  {
+    // Asked for a fitting name: the tour goes to a tour file of that name.
+    Input in;
+    in.savefile = "TRAIN.TRA";
+    in.dir.write("train.tra", training);
+    ASSERT_TRUE(in.run("Schweiz{Esc}jtouren{Enter}j")) << in.screen();
+    EXPECT_EQ(in.dir.read("train.tra"), training);
+    EXPECT_EQ(in.records().size(), 1u);
+    EXPECT_EQ(in.records()[0][0], tourrecord({"Schweiz"})[0]);
+  }
+  {
+    // No name given: nothing is saved anywhere.
+    Input in;
+    in.savefile = "TRAIN.TRA";
+    in.dir.write("train.tra", training);
+    ASSERT_TRUE(in.run("Schweiz{Esc}j{Esc}{Enter}j")) << in.screen();
+    EXPECT_EQ(in.dir.read("train.tra"), training);
+    EXPECT_EQ(in.files().size(), 1u);
+  }
+}
+
+TEST(TourInput, F10AbortsAndKeepsEarlierTours) {
+  Input in;
+  EXPECT_THROW(in.run("Schweiz{Esc}jnFrank{F10}"), Abort);
+  auto recs = in.records();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0][0], tourrecord({"Schweiz"})[0]);
+}
+
+}  // namespace
+}  // namespace zk
