@@ -1,6 +1,13 @@
-// Printer destinations, chosen by the ZIRKANO_PRINTER device mapping.
+// Printer destinations, chosen by the ZIRKANO_PRINTER device mapping:
+//   (empty)        the spool file ZIRKANO.PRN in the current directory
+//   file:PATH      a spool file (or printer device) of the host; a value
+//   PATH           without a scheme is the same
+//   pdf:DIR        one numbered PDF per report in DIR (zirkano-0001.pdf, ...)
+//   lp, lp:QUEUE   each report as PDF to the system print command "lp"
+// Any other "scheme:" is refused with "not ready", so a typo shows.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -13,9 +20,16 @@ namespace zk {
 // ZIRKANO_PRINTER names another destination.
 inline constexpr std::string_view defaultSpool = "ZIRKANO.PRN";
 
+struct PrinterOptions {
+  // How long the print command (or a slow device) may take before the
+  // printer counts as not ready.
+  std::chrono::milliseconds timeout{30000};
+};
+
 // Creates the printer for a ZIRKANO_PRINTER value (empty: the spool file).
 // Opening happens on the first byte, so a broken destination shows up as a
 // printer error when printing starts.
 std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec);
+std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec, const PrinterOptions& options);
 
 }  // namespace zk

@@ -1,0 +1,231 @@
+// Where printed reports go: spool file, PDF folder, the system print command.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/disk.h"
+#include "platform/errors.h"
+#include "platform/printers.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+void print(Printer& p, std::string_view bytes) {
+  for (char c : bytes) p.put(static_cast<uint8_t>(c));
+}
+
+// The error number a step raises, or 0.
+template <class F>
+int errorOf(F&& step) {
+  try {
+    step();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+const std::string report = "\r\n\r\n\x1b" "E Bericht\x1b" "F\r\n Zeile\r\n\r\r\n\f\r\n";
+
+TEST(SpoolPrinter, DefaultFileInCurrentDirectoryAppendsJobs) {
+  test::TempDir dir;
+  fs::create_directory(dir.path / "SUB");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "");
+  print(*p, "eins\r\n");
+  p->endjob();
+  print(*p, "zwei\r\n");
+  p->endjob();
+  EXPECT_EQ(dir.read("ZIRKANO.PRN"), "eins\r\nzwei\r\n");
+  // The spool follows the current directory; a file there already is kept.
+  dir.write("SUB/ZIRKANO.PRN", "alt\r\n");
+  disk.chdir("SUB");
+  print(*p, "drei");
+  p->close();
+  EXPECT_EQ(dir.read("SUB/ZIRKANO.PRN"), "alt\r\ndrei");
+  EXPECT_EQ(dir.read("ZIRKANO.PRN"), "eins\r\nzwei\r\n");
+}
+
+TEST(SpoolPrinter, NamedFileTakesTheBytesUnchanged) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  for (std::string spec : {"file:" + (dir.path / "a.prn").string(), (dir.path / "b.prn").string()}) {
+    auto p = makePrinter(disk, spec);
+    print(*p, report);
+    p->endjob();
+  }
+  EXPECT_EQ(dir.read("a.prn"), report);
+  EXPECT_EQ(dir.read("b.prn"), report);
+}
+
+TEST(SpoolPrinter, UnusableDestinationsAreNotReady) {
+  test::TempDir dir;
+  dir.write("plain", "x");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+  Disk disk(dir.path);
+  for (auto path : {dir.path / "plain" / "x.prn", dir.path, dir.path / "fifo"}) {
+    auto p = makePrinter(disk, path.string());
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << path;
+    // Nothing stays pending that would fail again at the end of the job.
+    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << path;
+  }
+}
+
+bool isPdf(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char head[5] = {};
+  bool ok = std::fread(head, 1, 4, f) == 4 && std::string(head) == "%PDF";
+  std::fclose(f);
+  return ok;
+}
+
+TEST(PdfDirPrinter, NumbersContinueAfterTheHighest) {
+  test::TempDir dir;
+  dir.write("out/zirkano-0007.pdf", "alt");
+  dir.write("out/zirkano-abcd.pdf", "fremd");
+  dir.write("out/other.pdf", "fremd");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  p->endjob();  // nothing printed: no file
+  print(*p, report);
+  p->endjob();
+  print(*p, "\r\n");  // prints no sheet: no file
+  p->endjob();
+  print(*p, report);
+  p->close();
+  EXPECT_EQ(dir.read("out/zirkano-0007.pdf"), "alt");
+  EXPECT_TRUE(isPdf(dir.path / "out/zirkano-0008.pdf"));
+  EXPECT_TRUE(isPdf(dir.path / "out/zirkano-0009.pdf"));
+  EXPECT_FALSE(fs::exists(dir.path / "out/zirkano-0010.pdf"));
+}
+
+TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
+  test::TempDir dir;
+  dir.write("plain", "x");
+  Disk disk(dir.path);
+  for (std::string spec : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
+                           "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
+    auto p = makePrinter(disk, spec);
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << spec;
+    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << spec;
+  }
+}
+
+TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
+  test::TempDir dir;
+  fs::create_directory(dir.path / "out");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  print(*p, report);
+  fs::remove(dir.path / "out");
+  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::printerNotReady);
+  EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);  // the broken job is gone
+}
+
+// PATH with a directory of our own in front, restored afterwards.
+class FakeLp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!saved_) {
+      const char* old = std::getenv("PATH");
+      oldPath_ = old ? std::optional<std::string>(old) : std::nullopt;
+      saved_ = true;
+    }
+    fs::create_directory(dir_.path / "bin");
+    setenv("PATH", ((dir_.path / "bin").string() + ":" + oldPath_.value_or("/usr/bin:/bin")).c_str(), 1);
+  }
+  // Only the own bin folder: no lp to be found.
+  void onlyOwnBin() { setenv("PATH", (dir_.path / "bin").c_str(), 1); }
+  void TearDown() override {
+    if (oldPath_) setenv("PATH", oldPath_->c_str(), 1);
+    else unsetenv("PATH");
+  }
+  // An "lp" that records its arguments and the file it was given.
+  void install(const std::string& tail) {
+    auto lp = dir_.write("bin/lp",
+                         "#!/bin/sh\n"
+                         "printf '%s\\n' \"$@\" > '" + (dir_.path / "args").string() + "'\n"
+                         "for a; do last=$a; done\n"
+                         "cp \"$last\" '" + (dir_.path / "job.pdf").string() + "'\n"
+                         "echo 'request id is fake-1' \n" + tail + "\n");
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+  test::TempDir dir_;
+  std::optional<std::string> oldPath_;
+  bool saved_ = false;
+};
+
+TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
+  install("exit 0");
+  Disk disk(dir_.path);
+  // The queue name is one argument, whatever it holds: no shell in between.
+  auto p = makePrinter(disk, "lp:Büro;touch hacked");
+  print(*p, report);
+  p->endjob();
+  std::string args = dir_.read("args");
+  ASSERT_EQ(args.rfind("-d\nBüro;touch hacked\n", 0), 0u) << args;
+  EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
+  EXPECT_FALSE(fs::exists(dir_.path / "hacked"));
+  // The temporary file is gone once the command has taken it.
+  std::string file = args.substr(args.rfind('\n', args.size() - 2) + 1);
+  file.pop_back();
+  EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+TEST_F(FakeLp, DefaultQueueHasNoDestinationOption) {
+  install("exit 0");
+  Disk disk(dir_.path);
+  auto p = makePrinter(disk, "lp");
+  print(*p, report);
+  p->close();
+  std::string args = dir_.read("args");
+  EXPECT_EQ(args.find("-d"), std::string::npos) << args;
+  EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 1) << args;
+}
+
+TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
+  Disk disk(dir_.path);
+  // No lp anywhere on PATH (the own bin folder is still empty).
+  {
+    onlyOwnBin();
+    auto p = makePrinter(disk, "lp:x");
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady);
+  }
+  SetUp();
+  install("exit 3");
+  auto p = makePrinter(disk, "lp:x");
+  print(*p, report);
+  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::deviceIo);
+  EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);
+}
+
+TEST_F(FakeLp, HangingCommandIsNotReady) {
+  install("exec sleep 30");
+  Disk disk(dir_.path);
+  auto p = makePrinter(disk, "lp:x", PrinterOptions{std::chrono::milliseconds(200)});
+  print(*p, report);
+  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::printerNotReady);
+}
+
+TEST(Printers, UnknownSchemeIsNotReady) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  for (std::string_view spec : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
+    auto p = makePrinter(disk, spec);
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << spec;
+    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << spec;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+}  // namespace
+}  // namespace zk
