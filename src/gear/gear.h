@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "screenkit/kit.h"
 
@@ -18,10 +20,20 @@ struct GearSet {
   std::array<int16_t, 11> sprocketteeth{};  // 1 ... 10
 };
 
-// Metres per crank revolution for chainring teeth c and sprocket teeth s.
+// Status line of the gear screens (after the header form and on the table).
+inline const std::string gearstatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch  Schalten:Cursor-Tasten") + " F3/F4-Ritzeln(+1/-1) Ende:ESC";
+
+// Metres per crank revolution for chainring teeth c and sprocket teeth s;
+// error 11 when s is 0.
 float development(int16_t wheelsize, int16_t c, int16_t s);
 // km/h at cadence n for a stored development.
 float speed(float development, int16_t n);
+
+// Value of an edited number field: leading blanks skipped, an optional minus,
+// the digits up to the first other character; empty gives 0; error 6 when it
+// does not fit in 16 bits.
+int16_t fieldnumber(std::string_view text);
 
 void gearcalc(Kit& kit, int16_t& printeron);
 void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep,

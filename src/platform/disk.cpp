@@ -3,11 +3,11 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <cctype>
-#include <optional>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 
 namespace fs = std::filesystem;
@@ -17,15 +17,29 @@ namespace zk {
 int errorForErrno(int e, bool pathPart) {
   switch (e) {
     case ENOENT: return pathPart ? err::pathNotFound : err::fileNotFound;
-    case ENOTDIR: return err::pathNotFound;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: return err::permissionDenied;
+    case ENOTDIR: case ELOOP: return err::pathNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case EEXIST:
+      return err::permissionDenied;
     case ENAMETOOLONG: case EINVAL: case EILSEQ: return err::badFileName;
     case EMFILE: case ENFILE: return err::tooManyFiles;
-    case ENOSPC: case EDQUOT: return 61;  // disk full
-    case EISDIR: return 75;               // path/file access error
-    case ENXIO: case ENODEV: case ENOMEDIUM: return err::diskNotReady;
-    case EIO: return err::deviceIo;
+    case ENOSPC: case EDQUOT: case EFBIG: return 61;  // disk full
+    case ENXIO: case ENODEV: case ENOMEDIUM: case ENOTCONN: case ESTALE: return err::diskNotReady;
+    case EMEDIUMTYPE: case EBADMSG: case EUCLEAN: return err::diskMedia;
     default: return err::deviceIo;
+  }
+}
+
+uint8_t dosCapital(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 0x84: return 0x8E;  // ä
+    case 0x94: return 0x99;  // ö
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x86: return 0x8F;  // å
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    default: return c;
   }
 }
 
@@ -33,17 +47,26 @@ namespace {
 
 std::string upper(std::string_view s) {
   std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& c : out) c = static_cast<char>(dosCapital(static_cast<uint8_t>(c)));
   return out;
-}
-
-bool iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && upper(a) == upper(b);
 }
 
 std::string trimRight(std::string_view s) {
   auto e = s.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+// A host name in code page 437, or nothing when one of its characters has no
+// byte there (such files do not exist for the program).
+std::optional<std::string> hostToDos(std::string_view host) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < host.size()) {
+    int b = cp437::fromUnicode(cp437::decodeUtf8(host, i));
+    if (b < 0x20 || b == 0x7F) return std::nullopt;
+    out += static_cast<char>(b);
+  }
+  return out;
 }
 
 // Splits a DOS path at "\" (and "/", which DOS accepts too).
@@ -62,33 +85,47 @@ std::vector<std::string> components(std::string_view path) {
   return out;
 }
 
-// Finds an entry of dir named name, exactly or else without regard to case.
-std::optional<fs::path> findEntry(const fs::path& dir, std::string_view name) {
-  std::error_code ec;
-  fs::path exact = dir / std::string(name);
-  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (iequal(it->path().filename().string(), name)) return it->path();
-  }
-  return std::nullopt;
-}
-
 bool validDosChar(unsigned char c) {
   if (c < 32 || c == 127) return false;
   static constexpr std::string_view bad = "\"*?<>|+=,;[]:\\/";
   return bad.find(static_cast<char>(c)) == std::string_view::npos;
 }
 
-// Name and extension of an 8.3 name, or nothing when it does not fit.
+// Characters that can never stand in a path component, whatever the host
+// allows: control codes and the wildcards.
+bool usableComponent(std::string_view p) {
+  for (unsigned char c : p) {
+    if (c < 32 || c == 127 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+        c == ':')
+      return false;
+  }
+  return true;
+}
+
+// Finds an entry of dir named name (CP437), exactly or else without regard to
+// case.
+std::optional<fs::path> findEntry(const fs::path& dir, std::string_view name) {
+  std::error_code ec;
+  fs::path exact = dir / cp437::toUtf8(name);
+  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+  const std::string want = upper(name);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    auto dos = hostToDos(it->path().filename().string());
+    if (dos && upper(*dos) == want) return it->path();
+  }
+  return std::nullopt;
+}
+
+// Name and extension of an 8.3 name, or false when it does not fit.
 bool split83(std::string_view name, std::string& base, std::string& ext) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name[0] == '.') return false;
   auto dot = name.find('.');
   base = std::string(name.substr(0, dot));
   ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+  if (dot != std::string_view::npos && ext.empty()) return false;  // "NAME."
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (ext.find('.') != std::string::npos) return false;
   for (unsigned char c : base + ext) {
-    if (!validDosChar(c) || c == ' ' || c >= 128) return false;
+    if (!validDosChar(c) || c == ' ') return false;
   }
   return true;
 }
@@ -100,9 +137,34 @@ bool matchField(std::string_view mask, std::string_view name) {
   for (; i < mask.size(); ++i) {
     if (mask[i] == '*') return true;
     if (mask[i] == '?') continue;
-    if (i >= name.size() || std::toupper(static_cast<unsigned char>(mask[i])) != name[i]) return false;
+    if (i >= name.size() || mask[i] != name[i]) return false;
   }
   return i >= name.size();
+}
+
+// Walks DOS components from a drive root, matching names without regard to
+// case; ".." stops at the drive root.
+std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string>& parts,
+                             std::vector<std::string>& dosParts) {
+  std::vector<fs::path> stack{root};
+  for (const auto& part : parts) {
+    std::string p = trimRight(part);
+    if (p == "." || p.empty()) continue;
+    if (p == "..") {
+      if (stack.size() > 1) {
+        stack.pop_back();
+        dosParts.pop_back();
+      }
+      continue;
+    }
+    if (!usableComponent(p) || p.find_first_not_of('.') == std::string::npos) return std::nullopt;
+    auto found = findEntry(stack.back(), p);
+    std::error_code ec;
+    if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
+    stack.push_back(*found);
+    dosParts.push_back(upper(p));
+  }
+  return stack.back();
 }
 
 }  // namespace
@@ -116,10 +178,12 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     auto semi = spec.find(';', pos);
     std::string item = spec.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
     pos = semi == std::string::npos ? spec.size() : semi + 1;
-    if (item.size() >= 3 && item[1] == '=' && std::isalpha(static_cast<unsigned char>(item[0]))) {
+    if (item.size() >= 3 && item[1] == '=') {
+      char letter = static_cast<char>(dosCapital(static_cast<uint8_t>(item[0])));
+      if (letter < 'A' || letter > 'Z') continue;
       std::error_code ec;
       fs::path p = fs::weakly_canonical(item.substr(2), ec);
-      if (!ec && fs::is_directory(p, ec)) roots_[static_cast<char>(std::toupper(item[0]))] = p;
+      if (!ec && fs::is_directory(p, ec)) roots_[letter] = p;
     }
   }
   for (const auto& [letter, root] : roots_) cwd_[letter] = "\\";
@@ -127,6 +191,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
   // The drive whose root is the longest prefix of the start directory.
   std::error_code ec;
   fs::path s = fs::weakly_canonical(start, ec);
+  if (ec) s = start;
   std::size_t best = 0;
   for (const auto& [letter, root] : roots_) {
     auto r = root.string();
@@ -141,8 +206,9 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
   std::string dos;
   for (const auto& part : rel) {
     auto p = part.string();
-    if (p.empty() || p == ".") continue;
-    dos += "\\" + upper(p);
+    if (p.empty() || p == "." || p == "..") continue;
+    auto name = hostToDos(p);
+    dos += "\\" + upper(name ? *name : p);
   }
   cwd_[drive_] = dos.empty() ? "\\" : dos;
 }
@@ -165,58 +231,41 @@ void Disk::chdrive(std::string_view drive) {
   if (roots_.count(c)) drive_ = c;
 }
 
-namespace {
-// Walks DOS components from a host directory, matching names without regard
-// to case; ".." never leaves the drive root.
-std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string>& parts,
-                             std::vector<std::string>& dosParts) {
-  fs::path cur = root;
-  std::vector<fs::path> stack{root};
-  for (const auto& part : parts) {
-    std::string p = trimRight(part);
-    if (p == "." || p.empty()) continue;
-    if (p == "..") {
-      if (stack.size() > 1) {
-        stack.pop_back();
-        dosParts.pop_back();
-      }
-      continue;
-    }
-    auto found = findEntry(stack.back(), p);
-    std::error_code ec;
-    if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
-    stack.push_back(*found);
-    dosParts.push_back(upper(p));
+char Disk::splitDrive(std::string& path) const {
+  char letter = drive_;
+  if (path.size() >= 2 && path[1] == ':') {
+    letter = static_cast<char>(dosCapital(static_cast<uint8_t>(path[0])));
+    path.erase(0, 2);
+    if (!roots_.count(letter)) raise(err::pathNotFound);
   }
-  return stack.back();
+  return letter;
 }
-}  // namespace
+
+fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) const {
+  std::vector<std::string> parts;
+  if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = components(cwd_.at(letter));
+  for (auto& c : components(path)) parts.push_back(c);
+  std::vector<std::string> dosParts;
+  auto dir = walk(driveRoot(letter), parts, dosParts);
+  if (!dir) raise(err::pathNotFound);
+  if (dosOut) {
+    std::string dos;
+    for (const auto& p : dosParts) dos += "\\" + p;
+    *dosOut = dos.empty() ? "\\" : dos;
+  }
+  return *dir;
+}
 
 void Disk::chdir(std::string_view dospath) {
   std::string path = trimRight(dospath);
-  char letter = drive_;
-  if (path.size() >= 2 && path[1] == ':') {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    path = path.substr(2);
-    if (!roots_.count(letter)) raise(err::pathNotFound);
-  }
+  char letter = splitDrive(path);
   if (path.empty()) return;
-  std::vector<std::string> parts;
-  if (path[0] != '\\' && path[0] != '/') parts = components(cwd_.at(letter));
-  for (auto& c : components(path)) parts.push_back(c);
-  std::vector<std::string> dosParts;
-  if (!walk(driveRoot(letter), parts, dosParts)) raise(err::pathNotFound);
   std::string dos;
-  for (const auto& p : dosParts) dos += "\\" + p;
-  cwd_[letter] = dos.empty() ? "\\" : dos;
+  walkDir(letter, path, &dos);
+  cwd_[letter] = dos;
 }
 
-fs::path Disk::hostCwd() const {
-  std::vector<std::string> dosParts;
-  auto p = walk(driveRoot(drive_), components(cwd_.at(drive_)), dosParts);
-  if (!p) raise(err::pathNotFound);
-  return *p;
-}
+fs::path Disk::hostCwd() const { return walkDir(drive_, {}, nullptr); }
 
 uint64_t Disk::freeBytes() const {
   struct statvfs st {};
@@ -225,59 +274,62 @@ uint64_t Disk::freeBytes() const {
 }
 
 std::vector<std::string> Disk::search(std::string_view mask) const {
-  std::string m = upper(trimRight(mask));
+  std::string m = trimRight(mask);
+  // A mask may name a drive and a directory in front of the file pattern.
+  char letter = splitDrive(m);
+  fs::path dir;
+  auto slash = m.find_last_of("\\/");
+  if (slash != std::string::npos) {
+    dir = walkDir(letter, std::string_view(m).substr(0, slash + 1), nullptr);
+    m.erase(0, slash + 1);
+  } else {
+    dir = walkDir(letter, {}, nullptr);
+  }
+  m = upper(m);
+  if (m.empty()) m = "*.*";
   auto dot = m.find('.');
-  std::string mbase = m.substr(0, dot);
-  std::string mext = dot == std::string::npos ? std::string() : m.substr(dot + 1);
+  std::string mbase = m.substr(0, dot).substr(0, 8);
+  std::string mext = dot == std::string::npos ? std::string() : m.substr(dot + 1).substr(0, 3);
+
   std::vector<std::string> out;
   std::error_code ec;
-  fs::path dir = hostCwd();
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  fs::directory_iterator it(dir, ec);
+  if (ec) raise(errorForErrno(ec.value(), true));
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
     std::error_code sec;
     if (!it->is_regular_file(sec)) continue;
-    std::string name = it->path().filename().string();
-    if (name[0] == '.') continue;  // hidden
+    auto name = hostToDos(it->path().filename().string());
     std::string base, ext;
-    if (!split83(name, base, ext)) continue;
+    if (!name || !split83(*name, base, ext)) continue;
     base = upper(base);
     ext = upper(ext);
     if (matchField(mbase, base) && matchField(mext, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
   }
   if (ec) raise(errorForErrno(ec.value(), true));
   std::sort(out.begin(), out.end());
+  // "tour1.tou" and "TOUR1.TOU" are one name to the program.
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
 fs::path Disk::resolve(std::string_view dosname) const {
   std::string name = trimRight(dosname);
-  char letter = drive_;
-  if (name.size() >= 2 && name[1] == ':') {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    name = name.substr(2);
-    if (!roots_.count(letter)) raise(err::pathNotFound);
-  }
-  auto parts = components(name);
-  if (parts.empty()) raise(err::badFileName);
-  std::string file = parts.back();
-  parts.pop_back();
+  char letter = splitDrive(name);
+  auto slash = name.find_last_of("\\/");
+  std::string dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   // Blanks padding the name part do not belong to the name.
   auto dot = file.find('.');
   std::string base = trimRight(file.substr(0, dot));
   std::string ext = dot == std::string::npos ? std::string() : trimRight(file.substr(dot + 1));
   file = ext.empty() ? base : base + "." + ext;
-  if (base.empty()) raise(err::badFileName);
+  if (base.empty() || base == "." || base == "..") raise(err::badFileName);
   for (unsigned char c : file) {
     if (!validDosChar(c) && c != '.') raise(err::badFileName);
   }
-  std::vector<std::string> dirParts;
-  bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
-  if (!absolute) dirParts = components(cwd_.at(letter));
-  for (auto& p : parts) dirParts.push_back(p);
-  std::vector<std::string> dosParts;
-  auto dir = walk(driveRoot(letter), dirParts, dosParts);
-  if (!dir) raise(err::pathNotFound);
-  if (auto found = findEntry(*dir, file)) return *found;
-  return *dir / file;
+  fs::path dir = walkDir(letter, dirPart, nullptr);
+  if (auto found = findEntry(dir, file)) return *found;
+  return dir / cp437::toUtf8(file);
 }
 
 }  // namespace zk

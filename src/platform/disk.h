@@ -15,6 +15,10 @@ namespace zk {
 // Error number for a host errno value (file operations).
 int errorForErrno(int e, bool pathPart = false);
 
+// Raising to a capital in code page 437: a-z and the accented letters that
+// have a capital (ä ö ü é å ç æ); every other byte stays.
+uint8_t dosCapital(uint8_t c);
+
 class Disk {
  public:
   // Drive C: is the host's root. Further letters come from `drives`, in the
@@ -33,9 +37,13 @@ class Disk {
   void chdir(std::string_view dospath);
   uint64_t freeBytes() const;
 
-  // Ordinary files of the current directory whose names fit 8.3, in upper
-  // case, matching a DOS mask ("*.*", "*.TOU", "A?C.*"; trailing blanks
-  // ignored), in the order the host lists them.
+  // Ordinary, non-hidden files whose names fit 8.3, in upper case and sorted,
+  // matching a DOS mask ("*.*", "*.TOU", "A?C.*"; trailing blanks ignored).
+  // The mask may start with a drive and a directory ("D:\TOUREN\*.TOU");
+  // otherwise the current directory is searched. As on DOS, the name part
+  // and the extension are matched separately: "?" is any one character or
+  // none, "*" the rest of its part, so "*" without a dot finds only names
+  // without an extension. An empty mask finds every name ("*.*").
   std::vector<std::string> search(std::string_view mask) const;
 
   // The host path for a DOS file name relative to the current drive and
@@ -49,6 +57,13 @@ class Disk {
 
  private:
   std::filesystem::path driveRoot(char letter) const;
+  // Takes a leading "X:" off path and returns its drive (else the current
+  // one); error 76 for a drive that does not exist.
+  char splitDrive(std::string& path) const;
+  // The host directory of a DOS directory path on a drive (relative to that
+  // drive's current directory unless it starts with "\"); its DOS form goes
+  // to dosOut. Error 76 when it does not exist.
+  std::filesystem::path walkDir(char letter, std::string_view path, std::string* dosOut) const;
   std::map<char, std::filesystem::path> roots_;
   std::map<char, std::string> cwd_;  // per drive, DOS form without drive
   char drive_ = 'C';

@@ -19,7 +19,7 @@ InFile::InFile(const Disk& disk, std::string_view dosname) {
   if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(f_);
     f_ = nullptr;
-    raise(75);
+    raise(err::fileNotFound);  // a directory is no file to read
   }
 }
 
@@ -64,7 +64,7 @@ void appendFile(const Disk& disk, std::string_view dosname, std::string_view byt
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    raise(75);
+    raise(err::permissionDenied);
   }
   int e = writeAll(fd, bytes);
   if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
@@ -81,9 +81,19 @@ void replaceFile(const Disk& disk, std::string_view dosname, std::string_view by
   auto path = disk.resolve(dosname);
   auto tmp = path;
   tmp.replace_filename("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The new file keeps the access rights of the one it replaces.
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) raise(err::permissionDenied);
+    mode = old.st_mode & 07777;
+    // A write-protected file stays as it is.
+    if (::access(path.c_str(), W_OK) != 0) raise(errorForErrno(errno));
+  }
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) raise(errorForErrno(errno));
   int e = writeAll(fd, bytes);
+  if (e == 0 && ::fchmod(fd, mode) != 0) e = errno;
   if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   if (e == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;

@@ -259,8 +259,9 @@ void restartpoint(Kit& kit, ShellState& st) {
 }
 
 // Returns when "Prg-Ende" was chosen.
-void mainloop(Kit& kit, ShellState& st) {
+void mainloop(Kit& kit, ShellState& st, const std::function<void(const ShellState&)>& observe) {
   for (;;) {
+    if (observe) observe(st);
     menu(kit, "", st.printeron == 0 ? st.mainmenuon : st.mainmenuoff, 4);
     if (lastkey(kit) == 59) helptopic(kit, 0);
     if (lastkey(kit) == 68) onabort();
@@ -349,7 +350,7 @@ std::string_view errortext(int number) {
   return {};
 }
 
-void runprogram(Host& host) {
+void runprogram(Host& host, const std::function<void(const ShellState&)>& observe) {
   for (;;) {  // a fresh start; the F10 abort comes back here
     auto kit = std::make_unique<Kit>(host);
     ShellState st;
@@ -366,7 +367,7 @@ void runprogram(Host& host) {
             onerror(*kit, number);
           }
           restartpoint(*kit, st);
-          mainloop(*kit, st);
+          mainloop(*kit, st, observe);
           programend(*kit);
           return;
         } catch (const RuntimeError& e) {
@@ -380,6 +381,8 @@ void runprogram(Host& host) {
           break;
         } catch (const Abort&) {
           // F10 at the abort window: show it again
+        } catch (const RuntimeError&) {
+          break;  // nothing left to save; start afresh
         }
       }
     }

@@ -1,15 +1,17 @@
 // The program's entry: start-up, the main menu loop, error restart and abort.
 #pragma once
 
+#include <functional>
+
 #include "platform/host.h"
 #include "screenkit/kit.h"
 #include "shell/state.h"
 
 namespace zk {
 
-// Runs the program on a host until "Prg-Ende" (or until the host asks to
-// end). Returns normally in both cases.
-void runprogram(Host& host);
+// Runs the program on a host until "Prg-Ende". `observe`, when given, sees
+// the shell state before every showing of the main menu.
+void runprogram(Host& host, const std::function<void(const ShellState&)>& observe = {});
 
 // Paints rows 2-24: style 1 menu background, style 2 work background.
 void backdrop(Kit& kit, int style);

@@ -98,10 +98,14 @@ TEST_F(Checklists, FieldsAppearWhereTheyBelong) {
   writefields("f.lst", 7);
   fileloaded = 1;
   loadedfile = "F       .LST";
-  EXPECT_THROW(run(), ScriptExhausted);  // stops in the list-name field
-  EXPECT_EQ(at(kit.screen, 5, 20, 2), "F1");
-  EXPECT_EQ(at(kit.screen, 6, 20, 2), "F2");
-  EXPECT_EQ(at(kit.screen, 5, 10, 7), "Liste :");
+  host.keys("{Enter}{Enter}");
+  EXPECT_THROW(run(), ScriptExhausted);  // stops in the item form
+  EXPECT_EQ(at(kit.screen, 5, 10, 12), "Liste :   F1");
+  EXPECT_EQ(at(kit.screen, 6, 10, 12), "Tour  :   F2");
+  EXPECT_EQ(at(kit.screen, 8, 5, 2), "F3");
+  EXPECT_EQ(at(kit.screen, 8, 62, 2), "F6");
+  EXPECT_EQ(at(kit.screen, 9, 5, 2), "F7");
+  EXPECT_EQ(at(kit.screen, 7, 5, 70), std::string(70, '='));
 }
 
 TEST_F(Checklists, SixtyFiveFieldsLoadSixtySixAreAnIndexError) {
@@ -135,10 +139,9 @@ TEST_F(Checklists, EmptyFileIsReadPastEnd) {
 TEST_F(Checklists, LoadedFileOfAnotherKindIsRefused) {
   fileloaded = 1;
   loadedfile = "ERIKA   .TRA";
-  host.keys("x");
-  run();
-  EXPECT_EQ(host.keysLeft(), 0u);
+  EXPECT_THROW(run(), ScriptExhausted);  // at the notice
   EXPECT_NE(test::screenText(kit.screen).find("Sie haben vergessen"), std::string::npos);
+  EXPECT_EQ(test::screenText(kit.screen).find("C H E C K"), std::string::npos);
 }
 
 TEST_F(Checklists, NeverOverwritesATrainingFile) {
@@ -174,8 +177,7 @@ TEST_F(Checklists, BlankFormPrintout) {
 }
 
 TEST_F(Checklists, PrinterOffGivesMessageSix) {
-  host.keys("x");
-  checkform(kit, printeron);
+  EXPECT_THROW(checkform(kit, printeron), ScriptExhausted);
   EXPECT_TRUE(host.capture().bytes.empty());
   EXPECT_NE(test::screenText(kit.screen).find("auf 'ON' stellen !"), std::string::npos);
 }

@@ -41,9 +41,14 @@ std::string TempDir::read(const std::string& name) const {
 }
 
 ProgramRun runProgram(HeadlessHost& host) {
+  ShellState ignored;
+  return runProgram(host, ignored);
+}
+
+ProgramRun runProgram(HeadlessHost& host, ShellState& last) {
   ProgramRun r;
   try {
-    runprogram(host);
+    runprogram(host, [&](const ShellState& st) { last = st; });
     r.ended = true;
   } catch (const ScriptExhausted& e) {
     r.keysRanOut = true;

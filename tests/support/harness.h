@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "screenkit/kit.h"
+#include "shell/state.h"
 
 namespace zk::test {
 
@@ -32,6 +33,8 @@ struct ProgramRun {
   std::string screenAtStop;     // UTF-8 dump when the keys ran out
 };
 ProgramRun runProgram(HeadlessHost& host);
+// The same, keeping the shell state as the main menu last saw it.
+ProgramRun runProgram(HeadlessHost& host, ShellState& last);
 
 // Runs fn on a fresh kit; the keys running out ends fn (returns false).
 bool runWithKit(HeadlessHost& host, Kit& kit, const std::function<void()>& fn);

@@ -1,0 +1,557 @@
+// The help viewer. A help file is outside input: it may be truncated or
+// damaged, so every read is checked against the file's real size and every
+// table against its limit. The rule throughout is "show what can be shown and
+// stop at the broken part":
+//  - a short or wrong signature, or a line width W above 74, is refused with
+//    kit error 21 (nothing is drawn);
+//  - a directory entry that cannot be read ends the directory there (a topic
+//    behind it counts as missing: empty title, no lines);
+//  - a title or line whose bytes run past the end of the file ends the topic
+//    with the lines read before it; more than 249 lines are cut at 249;
+//  - a stored line longer than the W + 20 byte buffer is cut, and nothing is
+//    drawn past column W;
+//  - a link record cut off by the buffer's end ends the line; links beyond
+//    the 166 of the link table are drawn as plain text and cannot be chosen;
+//  - link targets above the highest topic number are not followed.
+#include "screenkit/helpview.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/datafiles.h"
+#include "screenkit/windows.h"
+
+namespace zk {
+
+namespace {
+
+constexpr std::string_view signature =
+    "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
+static_assert(signature.size() == 47);
+
+constexpr int maxWidth = 74;
+constexpr int lineTable = 250;  // offsets of lines 1 ... 249
+constexpr int linkTable = 166;
+constexpr int fieldWidth = 30;
+
+constexpr std::array<std::array<uint8_t, 9>, 5> presets{{
+    {0x02, 0x31, 0xC4, 0x02, 0x3F, 0x30, 0x34, 0x7F, 0x31},
+    {0x02, 0x70, 0xC4, 0x02, 0x7F, 0x70, 0x74, 0x0F, 0x71},
+    {0x02, 0x17, 0xC4, 0x02, 0x1E, 0x17, 0x1B, 0xF0, 0x1F},
+    {0x02, 0x80, 0xC4, 0x02, 0x8F, 0x80, 0x8C, 0x0F, 0x8B},
+    {0x02, 0x07, 0xC4, 0x02, 0x0E, 0x07, 0x07, 0x70, 0x0F},
+}};
+
+// A read-only help file with bounds-checked positioned reads.
+class HelpFile {
+ public:
+  explicit HelpFile(const std::filesystem::path& p) : f_(std::fopen(p.c_str(), "rb")) {
+    if (f_ && std::fseek(f_, 0, SEEK_END) == 0) {
+      long s = std::ftell(f_);
+      size_ = s < 0 ? 0 : static_cast<uint64_t>(s);
+      std::fseek(f_, 0, SEEK_SET);
+    }
+  }
+  ~HelpFile() {
+    if (f_) std::fclose(f_);
+  }
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+
+  bool ok() const { return f_ != nullptr; }
+  uint64_t size() const { return size_; }
+  uint64_t pos() const { return pos_; }
+  bool seek(uint64_t at) {
+    if (at > size_ || std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) return false;
+    pos_ = at;
+    return true;
+  }
+  // Reads exactly n bytes or fails (leaving the position undefined).
+  bool read(void* buf, std::size_t n) {
+    if (n > size_ - pos_) return false;
+    if (n && std::fread(buf, 1, n, f_) != n) return false;
+    pos_ += n;
+    return true;
+  }
+  bool skip(uint64_t n) { return n <= size_ - pos_ && seek(pos_ + n); }
+  bool byte(uint8_t& b) { return read(&b, 1); }
+
+ private:
+  std::FILE* f_;
+  uint64_t size_ = 0, pos_ = 0;
+};
+
+struct DirEntry {
+  std::string name;
+  uint32_t offset = 0;
+  int lines = 0;
+};
+
+struct Link {
+  int row, col, len, target;
+};
+
+uint8_t upper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  if (c == 0x84) return 0x8E;  // ä
+  if (c == 0x94) return 0x99;  // ö
+  if (c == 0x81) return 0x9A;  // ü
+  return c;
+}
+
+class Viewer {
+ public:
+  Viewer(Kit& kit, HelpFile& f, int width, int highest)
+      : kit_(kit), f_(f), w_(width), highest_(highest), o_(kit.help.outfit) {
+    top_ = kit.help.top;
+    height_ = kit.help.height;
+    left_ = (80 - w_ - 5) / 2 + 1;
+    rows_ = height_ - 4 > 0 ? height_ - 4 : 0;
+    lineOffsets_.resize(lineTable);
+    buf_.resize(static_cast<std::size_t>(w_ + 20));
+    links_.reserve(linkTable);
+  }
+
+  // Reads the directory entry by entry; calls fn(number, entry) until it
+  // returns true. False when the entries ran out or could not be read.
+  template <typename Fn>
+  bool scan(Fn fn) {
+    if (!f_.seek(50)) return false;
+    for (int t = 0; t <= highest_; ++t) {
+      DirEntry e;
+      uint8_t len = 0, n = 0;
+      uint8_t off[4];
+      if (!f_.byte(len)) return false;
+      e.name.resize(len);
+      if (!f_.read(e.name.data(), len) || !f_.read(off, 4) || !f_.byte(n)) return false;
+      e.offset = static_cast<uint32_t>(off[0] | off[1] << 8 | off[2] << 16) | static_cast<uint32_t>(off[3]) << 24;
+      e.lines = n;
+      if (fn(t, e)) return true;
+    }
+    return false;
+  }
+
+  int findTopic(std::string_view name, bool prefix) {
+    int found = -1;
+    scan([&](int t, const DirEntry& e) {
+      bool hit = prefix ? std::string_view(e.name).starts_with(name) : e.name == name;
+      if (hit) found = t;
+      return hit;
+    });
+    return found;
+  }
+
+  void run(std::string_view startName) {
+    int start = findTopic(startName, false);
+    cur_ = {start < 0 ? 1 : start, 0, 1};
+
+    openwindow(kit_, top_, left_, height_, w_ + 4, o_[1], o_[0], o_[3]);
+    openwindow(kit_, 25, 1, 1, 80, 0, 0, 0);
+    if (legend_) helplegend(kit_);
+    for (int c = 0; c < w_ + 2; ++c) kit_.screen.put(top_ + 2, left_ + 1 + c, o_[2], o_[1]);
+
+    bool load = true;
+    for (;;) {
+      if (load) {
+        loadTopic();
+        drawTitle();
+        cur_.top = clampTop(cur_.top);
+        drawPage();
+        clearkeys(kit_);
+        load = false;
+      }
+      showSelection();
+      KeyPress k = getkey(kit_);
+      uint8_t ch = charOf(k.word), sc = scanOf(k.word);
+      if (k.word == key::esc) break;
+      if (ch == 0) {
+        switch (sc) {
+          case scan::right: select(sel() + 1); break;
+          case scan::left:
+          case scan::tab: select(sel() - 1); break;  // Shift + TAB
+          case scan::down: if (perRow_) select(sel() + perRow_); break;
+          case scan::up: if (perRow_) select(sel() - perRow_); break;
+          case scan::home: select(1); break;
+          case scan::end: select(static_cast<int>(links_.size())); break;
+          case scan::pgdn: scroll(rows_); break;
+          case scan::pgup: scroll(-rows_); break;
+          case scan::f1: load = go(0); break;
+          case scan::altF1: load = back(); break;
+          default: break;
+        }
+      } else if (ch == '+' || (ch == '2' && sc == scan::down)) {
+        scroll(1);
+      } else if (ch == '-' || (ch == '8' && sc == scan::up)) {
+        scroll(-1);
+      } else if (k.word == key::enter) {
+        if (!links_.empty()) load = go(links_[static_cast<std::size_t>(sel() - 1)].target);
+      } else if (ch == 9) {
+        load = back();
+      } else if (ch >= 32) {
+        load = search(ch);
+      }
+    }
+    kit_.help.prevTopic = cur_.topic;
+    kit_.help.prevTopLine = cur_.top;
+    kit_.help.prevLink = cur_.link;
+    closewindow(kit_);
+    closewindow(kit_);
+  }
+
+  bool legend_ = false;
+
+ private:
+  struct Place {
+    int topic, top, link;
+  };
+
+  int sel() const { return cur_.link; }
+
+  int clampTop(int t) const {
+    int highestTop = lines_ - rows_ > 0 ? lines_ - rows_ : 0;
+    return t < 0 ? 0 : t > highestTop ? highestTop : t;
+  }
+
+  void loadTopic() {
+    title_.clear();
+    lines_ = 0;
+    DirEntry entry;
+    bool have = scan([&](int t, const DirEntry& e) {
+      if (t != cur_.topic) return false;
+      entry = e;
+      return true;
+    });
+    if (!have || !f_.seek(entry.offset)) return;
+    uint8_t tlen = 0;
+    if (!f_.byte(tlen)) return;
+    std::string t(tlen, ' ');
+    if (!f_.read(t.data(), tlen)) return;
+    title_ = std::move(t);
+    int n = entry.lines < lineTable - 1 ? entry.lines : lineTable - 1;
+    for (int i = 0; i < n; ++i) {
+      uint64_t at = f_.pos();
+      uint8_t len = 0;
+      if (!f_.byte(len) || !f_.skip(len)) break;
+      lineOffsets_[static_cast<std::size_t>(i)] = at;
+      lines_ = i + 1;
+    }
+  }
+
+  void drawTitle() {
+    const uint8_t a = o_[4];
+    for (int c = 0; c < w_ + 2; ++c) kit_.screen.put(top_ + 1, left_ + 1 + c, ' ', a);
+    int x = 0;
+    for (char ch : title_) {
+      if (x >= w_) break;
+      if (ch == '\t') {
+        x += 8 - x % 8;
+        continue;
+      }
+      kit_.screen.put(top_ + 1, left_ + 2 + x, static_cast<uint8_t>(ch), a);
+      ++x;
+    }
+  }
+
+  void drawPage() {
+    links_.clear();
+    perRow_ = 0;
+    shown_ = 0;
+    bool readable = cur_.top < lines_ && f_.seek(lineOffsets_[static_cast<std::size_t>(cur_.top)]);
+    for (int r = 0; r < rows_; ++r) {
+      int line = cur_.top + r;
+      int len = -1;
+      if (readable && line < lines_) {
+        uint8_t stored = 0;
+        if (f_.byte(stored)) {
+          std::size_t keep = stored < buf_.size() ? stored : buf_.size();
+          if (f_.read(buf_.data(), keep) && f_.skip(stored - keep)) len = static_cast<int>(keep);
+        }
+        if (len < 0) readable = false;
+      }
+      drawLine(top_ + 3 + r, len < 0 ? 0 : len);
+    }
+  }
+
+  void drawLine(int row, int len) {
+    const uint8_t normal = o_[5], high = o_[6], linkc = o_[8];
+    uint8_t a = normal;
+    int x = 0, onRow = 0, i = 0;
+    auto put = [&](uint8_t ch, uint8_t attr) {
+      if (x < w_) kit_.screen.put(row, left_ + 2 + x, ch, attr);
+      ++x;
+    };
+    while (i < len && x < w_) {
+      uint8_t b = buf_[static_cast<std::size_t>(i++)];
+      if (b == 0x7E) {
+        a = a == normal ? high : normal;
+        put(' ', a);
+      } else if (b == 0x09) {
+        int stop = x + 8 - ((x + 2 * onRow) % 8 + 8) % 8;
+        while (x < stop) put(' ', a);
+      } else if (b == 0x00) {
+        if (i >= len) break;
+        int k = buf_[static_cast<std::size_t>(i++)];
+        if (i + k + 2 > len) break;  // record cut off: the line ends here
+        int target = buf_[static_cast<std::size_t>(i + k)] | buf_[static_cast<std::size_t>(i + k + 1)] << 8;
+        bool listed = links_.size() < linkTable;
+        int col = x;
+        for (int j = 0; j < k; ++j) put(buf_[static_cast<std::size_t>(i + j)], listed ? linkc : normal);
+        i += k + 2;
+        a = normal;
+        put(' ', a);
+        ++onRow;
+        if (listed) {
+          int vis = col >= w_ ? 0 : (col + k > w_ ? w_ - col : k);
+          links_.push_back(Link{row, left_ + 2 + col, vis, target});
+        }
+      } else {
+        put(b, a);
+      }
+    }
+    while (x < w_) put(' ', a);
+    if (onRow > perRow_) perRow_ = onRow;
+  }
+
+  void paintLink(int index, uint8_t attr) {
+    if (index < 1 || index > static_cast<int>(links_.size())) return;
+    const Link& l = links_[static_cast<std::size_t>(index - 1)];
+    for (int c = 0; c < l.len; ++c) kit_.screen.putAttr(l.row, l.col + c, attr);
+  }
+
+  void select(int n) {
+    int count = static_cast<int>(links_.size());
+    if (count == 0) return;
+    cur_.link = n > count ? 1 : n < 1 ? count : n;
+  }
+
+  void showSelection() {
+    if (links_.empty()) return;
+    select(cur_.link);
+    if (shown_ != cur_.link) paintLink(shown_, o_[8]);
+    paintLink(cur_.link, o_[7]);
+    shown_ = cur_.link;
+  }
+
+  void scroll(int by) {
+    int t = clampTop(cur_.top + by);
+    if (t == cur_.top) return;
+    cur_.top = t;
+    drawPage();
+  }
+
+  bool go(int topic) {
+    if (topic < 0 || topic > highest_) return false;
+    kit_.help.prevTopic = cur_.topic;
+    kit_.help.prevTopLine = cur_.top;
+    kit_.help.prevLink = cur_.link;
+    cur_ = {topic, 0, 1};
+    return true;
+  }
+
+  bool back() {
+    HelpState& h = kit_.help;
+    if (h.prevTopic < 0 || h.prevTopic > highest_) return false;
+    Place prev{h.prevTopic, h.prevTopLine, h.prevLink};
+    h.prevTopic = cur_.topic;
+    h.prevTopLine = cur_.top;
+    h.prevLink = cur_.link;
+    cur_ = prev;
+    return true;
+  }
+
+  // The search field on the bottom frame row; true when a topic was found.
+  bool search(uint8_t first) {
+    const int row = top_ + height_ - 1;
+    const int labelCol = left_ + 2, fieldCol = left_ + 11;
+    const Cell frame = kit_.screen.get(row, left_ + 1);
+    std::vector<Cell> under;
+    for (int c = 0; c < 39; ++c) under.push_back(kit_.screen.get(row, labelCol + c));
+    const bool full = first == ' ';
+    putText(row, labelCol, full ? "  Suche: " : "  Finde: ", o_[5]);
+    std::string text(fieldWidth, ' ');
+    if (!full) text[0] = static_cast<char>(first);
+    bool entered = editField(row, fieldCol, text);
+    int found = -1;
+    if (entered) {
+      putText(row, labelCol, "moment.. ", o_[6]);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      for (char& c : text) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
+      if (!text.empty()) found = findTopic(text, !full);
+    }
+    // The frame line comes back; cells past the window (a very narrow help
+    // window) get back what lay there.
+    const int rightFrame = left_ + w_ + 3;
+    for (int c = 0; c < 39; ++c) {
+      int col = labelCol + c;
+      kit_.screen.putAt(Screen::index(row, col), col < rightFrame ? frame : under[static_cast<std::size_t>(c)]);
+    }
+    return found >= 0 && go(found);
+  }
+
+  void putText(int row, int col, std::string_view s, uint8_t attr) {
+    for (char ch : s) kit_.screen.put(row, col++, static_cast<uint8_t>(ch), attr);
+  }
+
+  // The simple editor of the one-line boxes, on a field of fixed width: true
+  // when left with ENTER, false with ESC.
+  bool editField(int row, int col, std::string& text) {
+    const int n = static_cast<int>(text.size());
+    const std::string original = text;
+    const uint8_t a = o_[7];
+    const uint8_t oldStart = kit_.screen.cursorStart, oldEnd = kit_.screen.cursorEnd;
+    const int oldRow = kit_.screen.cursorRow, oldCol = kit_.screen.cursorCol;
+    kit_.screen.cursorStart = 13;
+    kit_.screen.cursorEnd = 14;
+    bool insert = true;
+    int p = 0;
+    auto lastNonBlank = [&] {
+      int e = n;
+      while (e > 0 && text[static_cast<std::size_t>(e - 1)] == ' ') --e;
+      return e;
+    };
+    auto del = [&](int at) {
+      text.erase(static_cast<std::size_t>(at), 1);
+      text.push_back(' ');
+    };
+    stuffkeys(kit_, {key::end});
+    bool result = false;
+    for (;;) {
+      putText(row, col, text, a);
+      kit_.screen.cursorRow = row;
+      kit_.screen.cursorCol = col + p;
+      KeyPress k = getkey(kit_);
+      uint8_t ch = charOf(k.word), sc = scanOf(k.word);
+      if (k.word == key::enter) { result = true; break; }
+      if (k.word == key::esc) break;
+      bool typed = (k.shift & shiftAlt) != 0 && ch != 0;
+      if (ch == 8 && sc == scan::backspace && !typed) {
+        if (p > 0) del(--p);
+      } else if (ch == 25 && !typed) {  // Ctrl-Y
+        text.assign(static_cast<std::size_t>(n), ' ');
+        p = 0;
+      } else if (ch == 21 && !typed) {  // Ctrl-U
+        text = original;
+        p = 0;
+      } else if (ch != 0) {
+        if (insert) {
+          text.insert(static_cast<std::size_t>(p), 1, static_cast<char>(ch));
+          text.resize(static_cast<std::size_t>(n));
+        } else {
+          text[static_cast<std::size_t>(p)] = static_cast<char>(ch);
+        }
+        if (p < n - 1) ++p;
+      } else {
+        switch (sc) {
+          case scan::left: if (p > 0) --p; break;
+          case scan::right: if (p < n - 1) ++p; break;
+          case scan::home: p = 0; break;
+          case scan::end: p = lastNonBlank() < n - 1 ? lastNonBlank() : n - 1; break;
+          case scan::del: del(p); break;
+          case scan::ins: insert = !insert; break;
+          case scan::ctrlRight: {
+            int e = lastNonBlank();
+            while (p < e && text[static_cast<std::size_t>(p)] != ' ') ++p;
+            while (p < e && text[static_cast<std::size_t>(p)] == ' ') ++p;
+            if (p > n - 1) p = n - 1;
+            break;
+          }
+          case scan::ctrlLeft:
+            if (p <= 1) { p = 0; break; }
+            --p;
+            while (p > 0 && text[static_cast<std::size_t>(p)] == ' ') --p;
+            while (p > 0 && text[static_cast<std::size_t>(p - 1)] != ' ') --p;
+            break;
+          default: break;
+        }
+      }
+    }
+    kit_.screen.cursorStart = oldStart;
+    kit_.screen.cursorEnd = oldEnd;
+    kit_.screen.cursorRow = oldRow;
+    kit_.screen.cursorCol = oldCol;
+    return result;
+  }
+
+  Kit& kit_;
+  HelpFile& f_;
+  const int w_, highest_;
+  const std::array<uint8_t, 9> o_;
+  int top_, height_, left_, rows_;
+
+  std::vector<uint64_t> lineOffsets_;
+  std::vector<uint8_t> buf_;
+  std::vector<Link> links_;
+
+  Place cur_{1, 0, 1};
+  std::string title_;
+  int lines_ = 0;
+  int perRow_ = 0;
+  int shown_ = 0;  // link painted as selected, 0 for none
+};
+
+}  // namespace
+
+void help(Kit& kit, std::string_view file, std::string_view topic, int legend) {
+  auto path = findDataFile(kit.host.disk(), file);
+  if (!path) {
+    kit.kiterror = kiterr::helpFile;
+    return;
+  }
+  HelpFile f(*path);
+  if (!f.ok()) {
+    kit.kiterror = kiterr::helpFile;
+    return;
+  }
+  char head[50];
+  if (!f.read(head, sizeof head) || std::string_view(head, 47) != signature ||
+      static_cast<uint8_t>(head[47]) > maxWidth) {
+    kit.kiterror = kiterr::helpSignature;
+    return;
+  }
+  const int width = static_cast<uint8_t>(head[47]);
+  const int highest = static_cast<uint8_t>(head[48]) | static_cast<uint8_t>(head[49]) << 8;
+  std::unique_ptr<Viewer> v;
+  try {
+    v = std::make_unique<Viewer>(kit, f, width, highest);
+  } catch (const std::bad_alloc&) {
+    kit.kiterror = kiterr::helpMemory;
+    return;
+  }
+  v->legend_ = legend != 0;
+  v->run(topic);
+}
+
+void helpoutfit(Kit& kit, int n) {
+  if (n < 1 || n > 5) return;
+  kit.help.outfit = presets[static_cast<std::size_t>(n - 1)];
+}
+
+void helpwindow(Kit& kit, int top, int height) {
+  kit.help.top = top;
+  kit.help.height = height;
+}
+
+void helplegend(Kit& kit) {
+  const uint8_t a = kit.help.outfit[1], hi = kit.help.outfit[6];
+  std::string text(" ^F1^-Index   ^\x18\x19 \x11--\x10^");
+  text += "-Wählen   ^"_cp;
+  text += "\x11\xC4\xBD^-Weiter   ^TAB^";
+  text += "-Zurück   ^"_cp;
+  text += "LEER^-Suche   ^ESC^-Beenden ";
+  for (int c = 1; c <= 80; ++c) kit.screen.put(25, c, ' ', a);
+  uint8_t cur = a;
+  int col = 1;
+  for (char ch : text) {
+    if (ch == '^') {
+      cur = cur == a ? hi : a;
+      continue;
+    }
+    kit.screen.put(25, col++, static_cast<uint8_t>(ch), cur);
+  }
+}
+
+}  // namespace zk

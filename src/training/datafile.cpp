@@ -1,0 +1,210 @@
+#include "training/datafile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "screenkit/editor.h"
+#include "screenkit/windows.h"
+#include "shell/prompts.h"
+
+namespace zk {
+
+namespace {
+
+constexpr int ctrlZ = 26;
+// The longest text a string can hold.
+constexpr std::size_t maxField = 32767;
+
+void addchar(std::string& field, int c) {
+  if (field.size() >= maxField) raise(err::stringTooLong);
+  field.push_back(static_cast<char>(c));
+}
+
+// A CR ends a line; one LF directly after it belongs to that line end.
+void takecrlf(InFile& f) {
+  f.get();
+  if (f.peek() == '\n') f.get();
+}
+
+// Capitals for the rider rule: a-z and the CP437 letters with a capital form.
+uint8_t foldcase(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 0x84: return 0x8E;  // ä
+    case 0x94: return 0x99;  // ö
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x86: return 0x8F;  // å
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    default: return c;
+  }
+}
+
+bool isblanktext(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view trimblanks(std::string_view s) {
+  auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (foldcase(static_cast<uint8_t>(a[i])) != foldcase(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string readfield(InFile& f) {
+  while (f.peek() == ' ') f.get();
+  int c = f.peek();
+  if (c < 0 || c == ctrlZ) raise(err::inputPastEnd);
+
+  std::string field;
+  if (c == '"') {
+    f.get();
+    while ((c = f.get()) >= 0 && c != '"') addchar(field, c);
+    if (c < 0) return field;
+    // What may stand between the closing quote and the next field.
+    for (;;) {
+      c = f.peek();
+      if (c == ' ' || c == '\t' || c == '\n') {
+        f.get();
+      } else if (c == ',') {
+        f.get();
+        break;
+      } else if (c == '\r') {
+        takecrlf(f);
+        break;
+      } else {
+        break;
+      }
+    }
+    return field;
+  }
+
+  while ((c = f.peek()) >= 0 && c != ',' && c != '\r' && c != ctrlZ) {
+    f.get();
+    if (c != '\n' && c != '\t') addchar(field, c);
+  }
+  if (c == ',') {
+    f.get();
+  } else if (c == '\r') {
+    takecrlf(f);
+  }
+  return field;
+}
+
+bool atend(InFile& f) {
+  int c = f.peek();
+  return c < 0 || c == ctrlZ;
+}
+
+std::vector<std::string> readrecord(InFile& f, int n) {
+  std::vector<std::string> fields;
+  fields.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+  for (int i = 0; i < n; ++i) fields.push_back(readfield(f));
+  return fields;
+}
+
+std::string encoderecord(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    // A quote would end the field early and shift every later one.
+    for (char c : fields[i]) out += (c == '"') ? '\'' : c;
+    out += '"';
+  }
+  out += "\r\n";
+  return out;
+}
+
+void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields) {
+  appendFile(disk, filename, encoderecord(fields));
+}
+
+float fieldvalue(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+
+  // Copy the longest prefix that still forms a number.
+  std::string num;
+  if (i < n && (text[i] == '+' || text[i] == '-')) num += text[i++];
+  bool digits = false;
+  while (i < n && text[i] >= '0' && text[i] <= '9') {
+    num += text[i++];
+    digits = true;
+  }
+  if (i < n && text[i] == '.') {
+    num += text[i++];
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      num += text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0.0f;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string expo = "e";
+    if (j < n && (text[j] == '+' || text[j] == '-')) expo += text[j++];
+    bool expdigits = false;
+    while (j < n && text[j] >= '0' && text[j] <= '9') {
+      expo += text[j++];
+      expdigits = true;
+    }
+    if (expdigits) num += expo;
+  }
+
+  double v = std::strtod(num.c_str(), nullptr);
+  // A value beyond single precision is held at its largest value.
+  constexpr double top = std::numeric_limits<float>::max();
+  if (!(v <= top)) v = top;
+  if (!(v >= -top)) v = -top;
+  return static_cast<float>(v);
+}
+
+bool namematch(std::string_view wanted, std::string_view stored) {
+  // Positions beyond the end of a shorter text count as blanks.
+  for (std::size_t i = 0; i < 24; ++i) {
+    uint8_t a = i < wanted.size() ? static_cast<uint8_t>(wanted[i]) : ' ';
+    uint8_t b = i < stored.size() ? static_cast<uint8_t>(stored[i]) : ' ';
+    if (a != b && foldcase(a) != foldcase(b)) return false;
+  }
+  return true;
+}
+
+bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
+  std::string_view name = trimblanks(savefile);
+  auto dot = name.rfind('.');
+  if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) &&
+      !isblanktext(name.substr(0, dot))) {
+    return true;
+  }
+
+  std::string typed(8, ' ');
+  inputbox(kit, 12, 55, "Dateiname", typed);
+  // Only the name part counts; the kind of file is ours to give.
+  std::string_view part = typed;
+  part = part.substr(0, part.find('.'));
+  auto first = part.find_first_not_of(' ');
+  if (lastkey(kit) == 27 || first == std::string_view::npos) {
+    notice(kit, "Nicht gespeichert:", "kein passender", "Dateiname angegeben !");
+    return false;
+  }
+  std::string base(part.substr(first, 8));
+  base.resize(8, ' ');
+  savefile = base + std::string(ext);
+  return true;
+}
+
+}  // namespace zk

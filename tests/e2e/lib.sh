@@ -1,0 +1,94 @@
+# Small library for driving the real program in tmux, as a person would.
+# Each scenario: start TERM; wait_for TEXT; send KEYS...; expect_absent TEXT;
+# finish. A failure dumps the pane and ends the run with a non-zero status.
+
+E2E_SOCKET="zirkano-e2e-$$"
+E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
+E2E_SESSION=""
+E2E_FAILED=0
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+cleanup_all() { tm kill-server >/dev/null 2>&1 || true; }
+trap cleanup_all EXIT
+
+pane() { tm capture-pane -p -t "$E2E_SESSION" 2>/dev/null; }
+
+fail() {
+  echo "FAIL [$E2E_SCENARIO]: $*" >&2
+  echo "---- pane ----" >&2
+  pane >&2
+  echo "--------------" >&2
+  E2E_FAILED=1
+  finish
+  exit 1
+}
+
+# start TERM [ENV=VALUE ...]: runs the program in a fresh 80x25 pane whose
+# working directory is a copy of the demo data.
+start() {
+  local term="$1"
+  shift
+  E2E_SESSION="s$RANDOM"
+  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
+  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+  local envs=(-e "TERM=$term" -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
+  for kv in "$@"; do envs+=(-e "$kv"); done
+  # The shell stays after the program so that its end can be checked.
+  tm new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" "${envs[@]}" \
+    "'$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
+    || fail "tmux could not start"
+}
+
+send() { tm send-keys -t "$E2E_SESSION" "$@"; }
+
+# wait_for TEXT: polls the pane until TEXT appears (bounded by E2E_TIMEOUT).
+wait_for() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -le $deadline ]; do
+    if pane | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "text did not appear: $1"
+}
+
+# wait_gone TEXT: polls until TEXT has disappeared.
+wait_gone() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -le $deadline ]; do
+    if ! pane | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "text did not go away: $1"
+}
+
+expect_present() { pane | grep -qF -- "$1" || fail "expected on screen: $1"; }
+expect_absent() { if pane | grep -qF -- "$1"; then fail "not expected on screen: $1"; fi; }
+
+# expect_line N TEXT: row N (1-based) of the pane contains TEXT.
+expect_line() { pane | sed -n "$1p" | grep -qF -- "$2" || fail "row $1 lacks: $2"; }
+
+# The process id of the program running in the pane.
+program_pid() {
+  local shell_pid
+  shell_pid="$(tm display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
+  pgrep -P "$shell_pid" -x "$(basename "$E2E_PROGRAM" | cut -c1-15)" | head -1
+}
+
+# resize COLS ROWS: the terminal window changes size.
+resize() { tm resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+# in_alternate_screen: whether the program still holds the alternate screen.
+in_alternate_screen() { [ "$(tm display-message -p -t "$E2E_SESSION" '#{alternate_on}')" = "1" ]; }
+
+finish() {
+  if [ -n "$E2E_SESSION" ]; then tm kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true; fi
+  if [ -n "${E2E_WORK:-}" ]; then rm -rf "$E2E_WORK"; fi
+  E2E_SESSION=""
+  E2E_WORK=""
+}
+
+scenario() {
+  E2E_SCENARIO="$1"
+  echo "scenario: $1"
+}

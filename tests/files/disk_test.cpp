@@ -1,0 +1,249 @@
+// The DOS view of the disk and the small system services.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/disk.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "screenkit/sysserv.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+int errorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+// A drive D: whose root is the temporary directory, with a small tree.
+struct DiskTree : ::testing::Test {
+  TempDir tmp;
+  Disk disk{tmp.path, "D=" + tmp.path.string()};
+  fs::path root = fs::weakly_canonical(tmp.path);
+  void SetUp() override {
+    fs::create_directories(tmp.path / "touren" / "2024");
+    fs::create_directories(tmp.path / "Daten");
+    tmp.write("tour1.tou", "eins");
+  }
+};
+
+TEST_F(DiskTree, StartsInTheRootOfTheDriveHoldingTheStartDirectory) {
+  EXPECT_EQ(disk.curdrive(), "D:");
+  EXPECT_EQ(disk.curdir(), "\\");
+  Disk inside{tmp.path / "touren" / "2024", "D=" + tmp.path.string()};
+  EXPECT_EQ(inside.curdir(), "\\TOUREN\\2024");
+}
+
+TEST_F(DiskTree, ChangesDirectoryAbsoluteRelativeAndUp) {
+  struct Step {
+    const char* path;
+    const char* dir;
+  };
+  const Step steps[] = {
+      {"touren", "\\TOUREN"},          {"2024", "\\TOUREN\\2024"},     {"..", "\\TOUREN"},
+      {"\\", "\\"},                    {"\\Touren\\2024  ", "\\TOUREN\\2024"},
+      {"..\\..\\..\\..", "\\"},        {"d:daten", "\\DATEN"},         {".\\..\\TOUREN\\.", "\\TOUREN"},
+      {"/daten/", "\\DATEN"},
+  };
+  for (const auto& s : steps) {
+    disk.chdir(s.path);
+    EXPECT_EQ(disk.curdir(), s.dir) << s.path;
+  }
+}
+
+TEST_F(DiskTree, MissingOrUnusablePathIsErrorSeventySixAndKeepsTheDirectory) {
+  disk.chdir("touren");
+  for (const char* p : {"nix", "\\nix\\touren", "..\\nix", "tour*", "Q:\\", "...", "2024\\..\\..\\tour1.tou"}) {
+    EXPECT_EQ(errorOf([&] { disk.chdir(p); }), err::pathNotFound) << p;
+    EXPECT_EQ(disk.curdir(), "\\TOUREN") << p;
+  }
+}
+
+TEST_F(DiskTree, DotDotNeverLeavesTheDriveRoot) {
+  disk.chdir("..\\..");
+  EXPECT_EQ(disk.hostCwd(), root);
+  EXPECT_EQ(disk.resolve("..\\..\\tour1.tou"), root / "tour1.tou");
+}
+
+TEST_F(DiskTree, OpensByDosNameWhateverTheCase) {
+  for (const char* name : {"TOUR1   .TOU", "tour1.tou", "Tour1.Tou  ", "\\TOUR1.TOU", "D:TOUR1.TOU"}) {
+    EXPECT_EQ(disk.resolve(name), root / "tour1.tou") << name;
+  }
+  InFile in(disk, "TOUR1   .TOU");
+  std::string got;
+  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
+  EXPECT_EQ(got, "eins");
+}
+
+TEST_F(DiskTree, BadNamesAndMissingFiles) {
+  EXPECT_EQ(errorOf([&] { InFile in(disk, "KEINE.TOU"); }), err::fileNotFound);
+  EXPECT_EQ(errorOf([&] { InFile in(disk, "TOUREN"); }), err::fileNotFound);
+  EXPECT_EQ(errorOf([&] { InFile in(disk, "NIX\\A.TOU"); }), err::pathNotFound);
+  for (const char* bad : {"", "   ", "A*.TOU", "A?.TOU", "A<B", "A\x01.TOU"}) {
+    EXPECT_EQ(errorOf([&] { disk.resolve(bad); }), err::badFileName) << bad;
+  }
+  EXPECT_EQ(errorOf([&] { InFile in(disk, std::string_view("TOUR1.TOU\0X", 11)); }), err::badFileName);
+}
+
+TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
+  appendFile(disk, "neu.tra", "a");
+  appendFile(disk, "NEU.TRA", "b");
+  EXPECT_EQ(tmp.read("neu.tra"), "ab");
+  replaceFile(disk, "NEU.TRA", "xyz");
+  EXPECT_EQ(tmp.read("neu.tra"), "xyz");
+  EXPECT_EQ(errorOf([&] { appendFile(disk, "TOUREN", "a"); }), err::permissionDenied);
+  // A name with an umlaut is stored in UTF-8 on the host and found again.
+  appendFile(disk, "R\x84" "DER.TOU", "r");
+  EXPECT_TRUE(fs::exists(tmp.path / "R\u00e4DER.TOU"));
+  InFile in(disk, "r\x8E" "der.tou");
+  EXPECT_EQ(in.get(), 'r');
+}
+
+struct SearchCase {
+  const char* mask;
+  std::vector<std::string> names;
+};
+
+TEST(DiskSearch, ListsOrdinary83FilesByDosMask) {
+  TempDir tmp;
+  for (const char* f : {"tour1.tou", "TOUR2.TOU", "Tour10.tou", "rider.tra", "readme", "liste.lst",
+                        "langername.tou", "x.toux", ".versteckt", ".tour3.tou", "a.b.tou", "name.",
+                        "r\u00e4der.tou", "caf\u00e9\u4e2d.tou"}) {
+    tmp.write(f, "x");
+  }
+  fs::create_directories(tmp.path / "dir.tou");
+  fs::create_directories(tmp.path / "sub");
+  tmp.write("sub/inner.tou", "x");
+  Disk disk{tmp.path, "D=" + tmp.path.string()};
+
+  const std::string raeder = "R\x8E" "DER.TOU";
+  const SearchCase cases[] = {
+      {"*.*", {"LISTE.LST", "README", "RIDER.TRA", raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
+      {"*.tou", {raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
+      {"*.TOU        ", {raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
+      {"TOUR?.TOU", {"TOUR1.TOU", "TOUR2.TOU"}},
+      {"tour??.*", {"TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
+      {"T*X.TOU", {"TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},  // after "*" nothing counts
+      {"*", {"README"}},                                      // no dot: no extension
+      {"*.", {"README"}},
+      {"", {"LISTE.LST", "README", "RIDER.TRA", raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
+      {"*.tr?", {"RIDER.TRA"}},
+      {"r\x84*.*", {raeder}},
+      {"SUB\\*.TOU", {"INNER.TOU"}},
+      {"D:\\sub\\*.*", {"INNER.TOU"}},
+      {"*.xyz", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(disk.search(c.mask), c.names) << c.mask;
+  EXPECT_EQ(errorOf([&] { disk.search("NIX\\*.*"); }), err::pathNotFound);
+}
+
+TEST(DiskSearch, NamesDifferingOnlyInCaseAreOneName) {
+  TempDir tmp;
+  tmp.write("tour1.tou", "a");
+  tmp.write("TOUR1.TOU", "b");
+  Disk disk{tmp.path, "D=" + tmp.path.string()};
+  EXPECT_EQ(disk.search("*.*"), std::vector<std::string>{"TOUR1.TOU"});
+}
+
+TEST(DiskDrives, ChdriveTakesMappedLettersOnly) {
+  TempDir tmp;
+  fs::create_directories(tmp.path / "b");
+  Disk disk{tmp.path, "B=" + (tmp.path / "b").string() + ";D=" + tmp.path.string() + ";E=/gibt/es/nicht"};
+  EXPECT_EQ(disk.curdrive(), "D:");
+  for (const char* same : {"1", "", ":", "e:", "Q", "\\T"}) {
+    disk.chdrive(same);
+    EXPECT_EQ(disk.curdrive(), "D:") << same;
+  }
+  disk.chdrive("b:");
+  EXPECT_EQ(disk.curdrive(), "B:");
+  EXPECT_EQ(disk.curdir(), "\\");
+  disk.chdrive("C");
+  EXPECT_EQ(disk.curdrive(), "C:");
+  EXPECT_EQ(disk.hostCwd(), fs::path("/"));
+  // Each drive keeps its own current directory.
+  disk.chdir("D:\\b");
+  EXPECT_EQ(disk.curdir(), "\\");
+  disk.chdrive("d");
+  EXPECT_EQ(disk.curdir(), "\\B");
+}
+
+TEST(DiskErrors, HostErrorsBecomeRunTimeErrors) {
+  struct Case {
+    int e;
+    bool path;
+    int number;
+  };
+  const Case cases[] = {
+      {ENOENT, false, 53}, {ENOENT, true, 76}, {ENOTDIR, false, 76}, {EACCES, false, 70}, {EROFS, false, 70},
+      {ENAMETOOLONG, false, 64}, {EMFILE, false, 67}, {ENOSPC, false, 61}, {ENOMEDIUM, false, 71},
+      {EMEDIUMTYPE, false, 72}, {EIO, false, 57},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorForErrno(c.e, c.path), c.number) << c.e;
+}
+
+TEST(SystemServices, DriveDirectoryAndFreeSpace) {
+  TempDir tmp;
+  fs::create_directories(tmp.path / "touren");
+  HeadlessHost host(tmp.path / "touren", "D=" + tmp.path.string() + ";B=" + tmp.path.string());
+  Kit kit(host);
+  EXPECT_EQ(curdrive(kit), "D:");
+  EXPECT_EQ(curdir(kit), "\\TOUREN");
+  chdrive(kit, "b:");
+  EXPECT_EQ(curdrive(kit), "B:");
+  EXPECT_EQ(curdir(kit), "\\");
+  chdrive(kit, "1");
+  EXPECT_EQ(curdrive(kit), "B:");
+  EXPECT_GT(diskfree(kit), 0u);
+}
+
+TEST(SystemServices, AdapterFollowsTheTerminalColoursAndIsKept) {
+  struct Case {
+    int colours, adapter, mono;
+  };
+  for (auto c : {Case{256, 4, 0}, Case{16, 4, 0}, Case{8, 2, 0}, Case{0, 1, -1}}) {
+    HeadlessHost host;
+    host.colourCount = c.colours;
+    Kit kit(host);
+    EXPECT_EQ(adaptertype(kit), c.adapter) << c.colours;
+    EXPECT_EQ(monochrome(kit), c.mono) << c.colours;
+    host.colourCount = 16 - c.colours;  // asked once only
+    EXPECT_EQ(adaptertype(kit), c.adapter) << c.colours;
+  }
+}
+
+TEST(SystemServices, CompareWithAndWithoutCase) {
+  struct Case {
+    std::string_view a, b;
+    int start, count, nocase, result;
+  };
+  const Case cases[] = {
+      {"Müller"_cp, "MÜLLER"_cp, 1, 6, 1, -1},
+      {"Müller"_cp, "MÜLLER"_cp, 1, 6, 0, 0},
+      {"MÜLLER"_cp, "Müller"_cp, 1, 6, 1, -1},
+      {"äöüéåçæ"_cp, "ÄÖÜÉÅÇÆ"_cp, 1, 7, 1, -1},
+      {"abc", "xyz", 1, 0, 0, -1},
+      {"", "", 5, 0, 1, -1},
+      {"Hallo", "hallo", 2, 4, 0, -1},
+      {"Hallo", "hallo", 1, 5, 0, 0},
+      {"ABC", "abd", 1, 3, 1, 0},
+      {"ä"_cp, "a", 1, 1, 1, 0},
+      {"[", "{", 1, 1, 1, 0},  // only letters are raised
+      {"AB", "AB  ", 1, 4, 0, -1},  // missing places count as blanks
+      {"AB", "ABC", 1, 3, 1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(compare(c.a, c.b, c.start, c.count, c.nocase), c.result)
+        << cp437::toUtf8(c.a) << " / " << cp437::toUtf8(c.b) << " " << c.start << "," << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace zk

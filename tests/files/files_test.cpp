@@ -1,0 +1,345 @@
+// Disk information, drive change, file lists and the choice of a data file.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "files/files.h"
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "screenkit/menu.h"
+#include "screenkit/windows.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::at;
+using test::TempDir;
+
+// Files in a temporary directory that is the root of drive D:.
+struct FilesTest : ::testing::Test {
+  TempDir tmp;
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<Kit> kit;
+  int16_t fileloaded = 0;
+  std::string loadedfile = "ALT.TOU";
+  int16_t section = 4;
+  int16_t tourmode = 2;
+
+  void make(std::initializer_list<std::string> names) {
+    for (const auto& n : names) tmp.write(n, "x");
+  }
+  // n files "prefix1.ext" ... "prefixN.ext", named so they sort in order.
+  void makeNumbered(int n, const std::string& ext) {
+    char buf[32];
+    for (int i = 1; i <= n; ++i) {
+      std::snprintf(buf, sizeof buf, "f%03d.%s", i, ext.c_str());
+      tmp.write(buf, "x");
+    }
+  }
+  void start(std::string_view keys) {
+    host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string());
+    host->keys(keys);
+    kit = std::make_unique<Kit>(*host);
+  }
+  // Runs loadfile; true when it ended before the keys ran out.
+  bool load(std::string_view keys) {
+    start(keys);
+    return test::runWithKit(*host, *kit, [&] { loadfile(*kit, fileloaded, loadedfile, section, tourmode); });
+  }
+  bool show(std::string_view keys) {
+    start(keys);
+    return test::runWithKit(*host, *kit, [&] { showfiles(*kit); });
+  }
+  std::string cell(int row, int col, int n) { return at(kit->screen, row, col, n); }
+  // The whole row, for texts placed by centring.
+  std::string line(int row) { return at(kit->screen, row, 1, 80); }
+  bool shows(int row, const std::string& text) { return line(row).find(text) != std::string::npos; }
+};
+
+int errorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST_F(FilesTest, LoadWithoutMatchingFileShowsThreeLinesAndKeepsTheName) {
+  make({"rider.tra"});
+  ASSERT_FALSE(load(""));  // stops at the page prompt
+  EXPECT_EQ(cell(15, 34, 13), "Datei-Anzeige");
+  EXPECT_EQ(cell(17, 27, 28), "Keine entsprechenden Dateien");
+  EXPECT_EQ(cell(19, 28, 26), "im angew\u00e4hlten Verzeichnis");
+  EXPECT_EQ(cell(21, 35, 11), "vorhanden !");
+  EXPECT_EQ(cell(22, 29, 24), "Bitte eine Taste dr\u00fccken");
+  EXPECT_EQ(fileloaded, 1);
+
+  ASSERT_TRUE(load("x"));
+  EXPECT_EQ(fileloaded, 1);
+  EXPECT_EQ(loadedfile, "ALT.TOU");
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+TEST_F(FilesTest, FiveToursPickTheSecondOfTheFirstColumn) {
+  make({"tour1.tou", "tour2.tou", "tour3.tou", "tour4.tou", "tour5.tou", "rider.tra"});
+  ASSERT_FALSE(load(""));  // the question comes at once
+  EXPECT_EQ(cell(16, 7, 12), "TOUR1   .TOU");
+  EXPECT_EQ(cell(19, 7, 12), "TOUR4   .TOU");
+  EXPECT_EQ(cell(16, 23, 12), "TOUR5   .TOU");
+  EXPECT_EQ(cell(21, 38, 5), "Frage");
+  EXPECT_EQ(cell(22, 20, 42), "Dateien hieraus laden (ja=ENTER /nein=ESC)");
+
+  ASSERT_FALSE(load("{Enter}{Down}{Enter}"));
+  EXPECT_EQ(loadedfile, "TOUR2   .TOU");
+  EXPECT_EQ(cell(22, 29, 24), "Bitte eine Taste dr\u00fccken");
+  EXPECT_EQ(cell(17, 4, 2), "=>");
+
+  ASSERT_TRUE(load("{Enter}{Down}{Enter}x"));
+  EXPECT_EQ(loadedfile, "TOUR2   .TOU");
+  EXPECT_EQ(fileloaded, 1);
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+TEST_F(FilesTest, QuestionKeysOtherThanEnterAndEscAreIgnored) {
+  make({"tour1.tou"});
+  // F1 shows help and the question goes on; 'D' and ';' are not F10 and F1.
+  ASSERT_TRUE(load("{F1}D;q{Enter}{Enter}x"));
+  EXPECT_EQ(loadedfile, "TOUR1   .TOU");
+  EXPECT_THROW(load("{F10}"), Abort);
+}
+
+TEST_F(FilesTest, SixteenFilesAskWhenFullAndAgainOnTheEmptyWindow) {
+  makeNumbered(16, "tou");
+  ASSERT_FALSE(load(""));
+  EXPECT_EQ(cell(19, 55, 12), "F016    .TOU");
+  ASSERT_FALSE(load("{Esc}"));
+  EXPECT_EQ(cell(16, 7, 12), std::string(12, ' '));
+  EXPECT_EQ(cell(19, 55, 12), std::string(12, ' '));
+  EXPECT_EQ(cell(22, 20, 42), "Dateien hieraus laden (ja=ENTER /nein=ESC)");
+  ASSERT_TRUE(load("{Esc}{Esc}x"));
+  EXPECT_EQ(loadedfile, "ALT.TOU");
+  // Picked on the full page: no second question.
+  ASSERT_TRUE(load("{Enter}{Right}{Right}{Right}{Down}{Down}{Down}{Enter}x"));
+  EXPECT_EQ(loadedfile, "F016    .TOU");
+}
+
+TEST_F(FilesTest, SecondPageIsOfferedAfterTheFirst) {
+  makeNumbered(18, "tou");
+  // No on page one, yes on page two: the marker starts at the first entry.
+  ASSERT_TRUE(load("{Esc}{Enter}{Down}{Enter}x"));
+  EXPECT_EQ(loadedfile, "F018    .TOU");
+}
+
+struct SectionCase {
+  int16_t section, tourmode;
+  const char* first;
+};
+
+TEST_F(FilesTest, SectionDecidesTheMask) {
+  make({"a.tra", "b.tou", "c.lst", "d.txt"});
+  const SectionCase cases[] = {
+      {3, 1, "A       .TRA"}, {4, 2, "B       .TOU"}, {4, 4, "C       .LST"}, {2, 0, "A       .TRA"},
+  };
+  for (const auto& c : cases) {
+    section = c.section;
+    tourmode = c.tourmode;
+    ASSERT_FALSE(load(""));
+    EXPECT_EQ(cell(16, 7, 12), c.first) << c.section << "/" << c.tourmode;
+    bool single = c.section != 2;
+    EXPECT_EQ(cell(17, 7, 12), single ? std::string(12, ' ') : "B       .TOU");
+  }
+}
+
+TEST_F(FilesTest, TooManyNamesIsTheIndexError) {
+  makeNumbered(200, "tou");
+  ASSERT_FALSE(load(""));  // two hundred fit
+  tmp.write("z.tou", "x");
+  EXPECT_EQ(errorOf([&] { load(""); }), err::subscript);
+  EXPECT_EQ(kit->windowcount, 0);
+
+  TempDir few;
+  for (int i = 0; i < 101; ++i) few.write("n" + std::to_string(i) + ".txt", "x");
+  HeadlessHost h(few.path);
+  h.keys("{Enter}");
+  Kit k(h);
+  EXPECT_EQ(errorOf([&] { showfiles(k); }), err::subscript);
+}
+
+struct MoveCase {
+  int row, col;
+  const char* keys;
+  int endrow, endcol;
+};
+
+TEST_F(FilesTest, MarkerMovesAndWrapsAround) {
+  const MoveCase cases[] = {
+      {16, 52, "{Right}", 16, 4}, {16, 4, "{Up}", 22, 4},      {16, 4, "{Left}", 16, 64},
+      {22, 20, "{Down}", 16, 20}, {16, 4, "{Right}{Right}", 16, 36}, {16, 4, "{F1}{Down}", 17, 4},
+      {16, 4, "{Esc}D;HKMP", 16, 4},
+  };
+  for (const auto& c : cases) {
+    start(std::string(c.keys) + "{Enter}");
+    kit->screen.put(c.row, c.col, 'a', 0x1F);
+    kit->screen.put(c.row, c.col + 1, 'b', 0x1F);
+    int row = c.row, col = c.col;
+    pickfile(*kit, row, col, 22, 16, 64, 4, 1, 16);
+    EXPECT_EQ(row, c.endrow) << c.keys;
+    EXPECT_EQ(col, c.endcol) << c.keys;
+    EXPECT_EQ(cell(row, col, 2), "=>") << c.keys;
+    EXPECT_EQ(kit->screen.get(row, col).attr, 0x17);
+    if (row != c.row || col != c.col) {
+      EXPECT_EQ(cell(c.row, c.col, 2), "ab") << c.keys;
+    }
+  }
+}
+
+TEST_F(FilesTest, FullPageGolden) {
+  for (const char* n : {"alpha.tou", "beta.tra", "c.lst", "delta", "echo.hlp", "f.a", "golf.tou",
+                        "hotel.tou", "india.tra", "juliett.tou", "kilo.tou", "lima.lst", "mike.tou",
+                        "november.tou", "oscar.tou", "papa.tou", "quebec.tou"}) {
+    tmp.write(n, "x");
+  }
+  section = 2;  // no mask: every name
+  ASSERT_FALSE(load(""));  // the question on the full first page
+  test::expectGolden("files/fullpage.txt", test::screenText(kit->screen));
+  ASSERT_FALSE(load("{Enter}{Right}{Down}"));  // the marker on the sixth entry
+  test::expectGolden("files/fullpage_marker.txt", test::screenText(kit->screen));
+  test::expectGolden("files/fullpage_marker.attr", test::screenAttrs(kit->screen));
+}
+
+TEST_F(FilesTest, ShowFilesSeventeenPagesOnAnyKeyEscEnds) {
+  makeNumbered(17, "txt");
+  ASSERT_FALSE(show("{Enter}x"));
+  EXPECT_EQ(cell(16, 7, 12), "F017    .TXT");
+  EXPECT_EQ(cell(17, 7, 12), std::string(12, ' '));
+  ASSERT_TRUE(show("{Enter}xy"));
+  EXPECT_EQ(kit->windowcount, 0);
+  // ESC at the first prompt ends the listing; one more key closes it.
+  ASSERT_FALSE(show("{Enter}{Esc}"));
+  EXPECT_EQ(cell(19, 55, 12), "F016    .TXT");
+  EXPECT_EQ(cell(22, 29, 24), "Bitte eine Taste dr\u00fccken");
+  ASSERT_TRUE(show("{Enter}{Esc}y"));
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+TEST_F(FilesTest, ShowFilesMaskAndEmptyList) {
+  make({"a.tra", "b.tou", "c.tou"});
+  // Typing replaces the proposed mask.
+  ASSERT_FALSE(show("*.tou{Enter}"));
+  EXPECT_EQ(cell(16, 7, 12), "B       .TOU");
+  EXPECT_EQ(cell(17, 7, 12), "C       .TOU");
+  // ESC on the mask box still lists with the mask as it stands.
+  ASSERT_FALSE(show("{Esc}"));
+  EXPECT_EQ(cell(16, 7, 12), "A       .TRA");
+  ASSERT_FALSE(show("*.xyz{Enter}"));
+  EXPECT_EQ(cell(17, 27, 28), "Keine entsprechenden Dateien");
+  ASSERT_TRUE(show("*.xyz{Enter}q"));
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+TEST_F(FilesTest, DiskInfoGolden) {
+  HeadlessHost h("/");
+  h.keys("");
+  Kit k(h);
+  ASSERT_FALSE(test::runWithKit(h, k, [&] { diskinfo(k); }));
+  // The free space changes from run to run: check its form, then hide it.
+  EXPECT_EQ(at(k.screen, 16, 44, 1), " ");
+  std::string digits;
+  for (int c = 45; c <= 58 && std::isdigit(static_cast<unsigned char>(at(k.screen, 16, c, 1)[0])); ++c) {
+    digits += at(k.screen, 16, c, 1);
+    k.screen.put(16, c, '#', k.screen.get(16, c).attr);
+  }
+  EXPECT_FALSE(digits.empty());
+  EXPECT_EQ(at(k.screen, 16, 45 + static_cast<int>(digits.size()), 1), " ");
+  test::expectGolden("files/diskinfo.txt", test::screenText(k.screen));
+  test::expectGolden("files/diskinfo.attr", test::screenAttrs(k.screen));
+
+  h.keys("x");
+  Kit k2(h);
+  diskinfo(k2);
+  EXPECT_EQ(k2.windowcount, 0);
+  EXPECT_EQ(at(k2.screen, 12, 22, 11), "           ");
+}
+
+TEST_F(FilesTest, DiskInfoShortensADeepDirectory) {
+  std::string deep = "verzeichnis/unterordner/nochmehr/ziel";
+  fs::create_directories(tmp.path / deep);
+  HeadlessHost h(tmp.path / deep, "D=" + tmp.path.string());
+  Kit k(h);
+  ASSERT_FALSE(test::runWithKit(h, k, [&] { diskinfo(k); }));
+  EXPECT_EQ(at(k.screen, 14, 22, 37), "Pfad:...NIS\\UNTERORDNER\\NOCHMEHR\\ZIEL");
+  EXPECT_EQ(at(k.screen, 14, 59, 1), at(k.screen, 13, 59, 1));  // the frame is intact
+}
+
+TEST_F(FilesTest, ShowFilesClosesTheDiskMenuUnlessEsc) {
+  make({"a.tou"});
+  for (bool esc : {false, true}) {
+    start(std::string("{Enter}") + (esc ? "{Esc}" : "*.*{Enter}") + "x");
+    std::string items = "<I >Disk-Informationen<A >Anzeige Dateien    ";
+    int col = 30;
+    popmenu(*kit, 4, col, "", items);
+    ASSERT_EQ(menudepth(*kit), 1);
+    showfiles(*kit);
+    EXPECT_EQ(menudepth(*kit), esc ? 1 : 0) << esc;
+  }
+}
+
+TEST_F(FilesTest, ChangeDirBoxStaysOnTheScreen) {
+  struct Case {
+    std::string dir;
+    int col;
+  };
+  for (const auto& c : {Case{"", 40}, Case{"verzeichnis/unterordner/nochmehr", 30}}) {
+    fs::create_directories(tmp.path / c.dir);
+    host = std::make_unique<HeadlessHost>(tmp.path / c.dir, "D=" + tmp.path.string());
+    kit = std::make_unique<Kit>(*host);
+    std::string text = "D:" + host->disk().curdir() + std::string(10, ' ');
+    ASSERT_FALSE(test::runWithKit(*host, *kit, [&] { changedir(*kit); }));
+    EXPECT_EQ(cell(12, c.col + 2, static_cast<int>(text.size())), text) << c.dir;
+    EXPECT_TRUE(shows(11, "Lw+Pfad (DOS) eingeben")) << c.dir;
+    EXPECT_EQ(cell(12, 1, 1), " ") << c.dir;
+  }
+}
+
+struct DirCase {
+  const char* typed;
+  const char* drive;
+  const char* dir;
+};
+
+TEST_F(FilesTest, ChangeDirAbsoluteRelativeAndDriveOnly) {
+  fs::create_directories(tmp.path / "touren" / "alt");
+  fs::create_directories(tmp.path / "b");
+  const DirCase cases[] = {
+      {"D:\\TOUREN{Enter}", "D:", "\\TOUREN"},
+      {"D:touren{Enter}", "D:", "\\TOUREN"},
+      {"B:{Enter}", "B:", "\\"},
+      {"\\TOUREN{Enter}", "D:", "\\"},  // "\T" is no drive; "OUREN" does not exist
+  };
+  for (const auto& c : cases) {
+    host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string() + ";B=" + (tmp.path / "b").string());
+    host->keys(c.typed);
+    kit = std::make_unique<Kit>(*host);
+    int e = errorOf([&] { changedir(*kit); });
+    EXPECT_EQ(e, std::string(c.typed).starts_with("\\T") ? err::pathNotFound : 0) << c.typed;
+    EXPECT_EQ(host->disk().curdrive(), c.drive) << c.typed;
+    EXPECT_EQ(host->disk().curdir(), c.dir) << c.typed;
+  }
+}
+
+TEST_F(FilesTest, ChangeDirToAMissingPathChangesTheDriveFirst) {
+  fs::create_directories(tmp.path / "b");
+  host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string() + ";B=" + (tmp.path / "b").string());
+  host->keys("B:\\NIX{Enter}");
+  kit = std::make_unique<Kit>(*host);
+  EXPECT_EQ(errorOf([&] { changedir(*kit); }), err::pathNotFound);
+  EXPECT_EQ(host->disk().curdrive(), "B:");
+  EXPECT_EQ(host->disk().curdir(), "\\");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,90 @@
+// The input block: header form, tooth fields, the check and the whole flow.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gear/gear.h"
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "shell/texts.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+class GearCalc : public testing::Test {
+ protected:
+  GearCalc() : host(dir.path), kit(host) {}
+
+  // Runs gearcalc on the keys; true when it returned, false when the keys
+  // ran out first.
+  bool run(std::string_view keys, int16_t printer = 0) {
+    host.keys(keys);
+    printeron = printer;
+    return test::runWithKit(host, kit, [&] { gearcalc(kit, printeron); });
+  }
+
+  std::string screen() const { return test::screenText(kit.screen); }
+  std::string row(int r) const { return test::at(kit.screen, r, 1, 80); }
+
+  test::TempDir dir;
+  HeadlessHost host;
+  Kit kit;
+  int16_t printeron = 0;
+};
+
+TEST_F(GearCalc, IncompleteInputShowsNotice4) {
+  EXPECT_FALSE(run("{Esc}"));  // everything empty; the notice waits for its key
+  const std::string s = screen();
+  for (const char* line : {"Sie haben unvollständige", "Angaben gemacht !", "Bitte noch einmal anfangen !"})
+    EXPECT_NE(s.find(line), std::string::npos) << line << "\n" << s;
+  EXPECT_EQ(host.beeps, 1);
+}
+
+TEST_F(GearCalc, IncompleteInputLeavesCleanly) {
+  EXPECT_TRUE(run("28{Enter}1{Enter}1{Esc}52{Enter}13{Enter}{Enter}"));  // no cadence
+  EXPECT_EQ(kit.windowcount, 0);
+  EXPECT_EQ(test::at(kit.screen, 13, 10, 2), "  ");
+  EXPECT_EQ(row(25).find("F1-Hilfe"), 4u);
+  EXPECT_TRUE(host.capture().bytes.empty());
+}
+
+TEST_F(GearCalc, OneRingOneSprocket) {
+  EXPECT_FALSE(run("28{Enter}1{Enter}1{Enter}90{Esc}52{Enter}13{Enter} "));
+  EXPECT_EQ(test::at(kit.screen, 20, 30, 5), " 8.94");
+  EXPECT_EQ(test::at(kit.screen, 22, 45, 5), " 48.3");
+  EXPECT_EQ(test::at(kit.screen, 20, 10, 17), "Entfaltung in m :");
+  EXPECT_EQ(row(25).substr(0, 49), " F1-Hilfe  F10-PrgAbbruch  Schalten:Cursor-Tasten");
+}
+
+TEST_F(GearCalc, EscInToothFieldDoesNotLeaveIt) {
+  EXPECT_FALSE(run("28{Enter}1{Enter}1{Enter}90{Esc}52{Esc}{Up}{Enter}13{Enter} "));
+  EXPECT_EQ(test::at(kit.screen, 20, 30, 5), " 8.94");
+}
+
+TEST_F(GearCalc, ElevenChainringsIsSubscriptError) {
+  std::string keys = "28{Enter}11{Enter}1{Enter}90{Esc}";
+  for (int i = 0; i < 10; ++i) keys += "40{Enter}";
+  try {
+    run(keys);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, err::subscript);
+  }
+}
+
+TEST_F(GearCalc, F10InHeaderFormAborts) { EXPECT_THROW(run("28{F10}"), Abort); }
+
+TEST_F(GearCalc, PrintedAfterEnterAtThePrompt) {
+  EXPECT_TRUE(run("28{Enter}2{Enter}2{Enter}80{Esc}52{Enter}42{Enter}13{Enter}21{Enter}{Esc}{Enter}", 1));
+  test::expectGolden("gear/print_28_2x2.prn", host.capture().bytes);
+  EXPECT_EQ(kit.windowcount, 0);
+}
+
+TEST_F(GearCalc, EscAtThePromptPrintsNothing) {
+  EXPECT_TRUE(run("28{Enter}1{Enter}1{Enter}80{Esc}52{Enter}13{Enter}{Esc}{Esc}", 1));
+  EXPECT_TRUE(host.capture().bytes.empty());
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/numbers.h"
+
+namespace zk {
+namespace {
+
+int errorOf(auto&& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST(Numbers, SixteenBitOverflowIsError6) {
+  EXPECT_EQ(i16(32767), 32767);
+  EXPECT_EQ(i16(-32768), -32768);
+  EXPECT_EQ(errorOf([] { i16(32768); }), 6);
+  EXPECT_EQ(errorOf([] { i16(-32769); }), 6);
+  EXPECT_EQ(errorOf([] { add16(32767, 1); }), 6);
+  EXPECT_EQ(errorOf([] { mul16(256, 128); }), 6);
+  EXPECT_EQ(sub16(-32767, 1), -32768);
+}
+
+TEST(Numbers, CintRoundsHalfToEven) {
+  const std::pair<double, int> cases[] = {
+      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-0.5, 0}, {3.5, 4}, {2.4999, 2}, {-1.6, -2}, {32767.4, 32767},
+  };
+  for (auto [v, r] : cases) EXPECT_EQ(cint(v), r) << v;
+  EXPECT_EQ(errorOf([] { cint(32767.5); }), 6);
+  EXPECT_EQ(errorOf([] { cint(-32768.6); }), 6);
+  EXPECT_EQ(errorOf([] { cint(std::numeric_limits<double>::quiet_NaN()); }), 6);
+}
+
+TEST(Numbers, PlainForm) {
+  const std::pair<double, const char*> cases[] = {
+      {8.94f, " 8.94 "}, {-3, "-3 "}, {80, " 80 "}, {0, " 0 "}, {0.5, " .5 "},
+      {-0.25, "-.25 "},  {1234567, " 1234567 "}, {2.0 / 3.0, " .6666667 "}, {123.456789, " 123.4568 "},
+  };
+  for (auto [v, s] : cases) EXPECT_EQ(plain(v), s) << v;
+  EXPECT_EQ(plaintext(80), " 80");
+  EXPECT_EQ(plaintext(-3), "-3");
+}
+
+TEST(Numbers, Pictures) {
+  const std::tuple<double, const char*, const char*> cases[] = {
+      {8.9372025, "##.##", " 8.94"},
+      {48.260895, "###.#", " 48.3"},
+      {12345.6, "####.#", "%12345.6"},
+      {7, "####", "   7"},
+      {99.96, "##.#", "%100.0"},
+  };
+  for (auto [v, pic, s] : cases) EXPECT_EQ(picture(v, pic), s) << v << " " << pic;
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,559 @@
+#include "screenkit/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "screenkit/kit.h"
+#include "screenkit/windows.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+using test::at;
+using test::expectGolden;
+using test::runWithKit;
+using test::screenAttrs;
+using test::screenText;
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (auto p : parts) s += p;
+  return s;
+}
+
+// The program's own definitions, piece by piece.
+std::string mainmenuon() {
+  return cat({"[Info]"_cp, "<L >Lesen Handbuch"_cp, "<D >Druck Handbuch"_cp, "[Auswahl Programmteil]"_cp,
+              "<T >Tips & Tricks rund ums Zirkano "_cp, "<B >Berechnung der Entfaltung      "_cp,
+              "<D >Datei-Trainingsergebnisse      "_cp, "<R >Datei-Radtouren                "_cp,
+              "[Ein/Ausgabegerät]"_cp, "<F >Fesplatte/Disk "_cp, "<D >Drucker     ON "_cp, "[Ausführen]"_cp,
+              "[Prg-Ende]"_cp});
+}
+std::string diskmenu() {
+  return cat({"<I >Disk-Informationen"_cp, "<w >Laufwerkwechsel    "_cp, "<A >Anzeige Dateien    "_cp,
+              "<l >Datei laden        "_cp, "<s >Datei speichern    "_cp});
+}
+std::string trainmenu() { return cat({"<E >Eingabe Werte "_cp, "<A >Auswertung    "_cp}); }
+std::string tourmenu() {
+  return cat({"<E >Eingabe Radtour           "_cp, "<S >Suche nach   ...          "_cp,
+              "<D >Druck Formular Checkliste "_cp, "<E >Erstell/Veränd. Checkliste"_cp});
+}
+
+constexpr std::array<uint8_t, 6> programKeys{0, 59, 0, 68, 0, 13};
+
+// A kit set up as the program sets it up, over the menu background.
+struct Rig {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  Kit kit{host};
+  std::string mainmenu = mainmenuon();
+
+  Rig() {
+    initscreen(kit);
+    initwindows(kit);
+    initmenu(kit);
+    for (int r = 2; r <= 24; ++r) {
+      for (int c = 1; c <= 80; ++c) kit.screen.put(r, c, 176, 0x71);
+    }
+    menupalette(kit, 2);
+    menukeys(kit, programKeys);
+  }
+
+  // Runs the bar with the keys; true when it returned before the keys ran out.
+  bool bar(std::string_view keys) {
+    host.keys(keys);
+    return runWithKit(host, kit, [&] { menu(kit, "", mainmenu, 4); });
+  }
+  bool pop(std::string_view keys, int row, int& col, std::string& items, std::string_view title = {}) {
+    host.keys(keys);
+    return runWithKit(host, kit, [&] { popmenu(kit, row, col, title, items); });
+  }
+  uint8_t attr(int row, int col) const { return kit.screen.get(row, col).attr; }
+  std::string shot() const { return screenText(kit.screen) + "\n" + screenAttrs(kit.screen); }
+};
+
+struct MenuTest : ::testing::Test, Rig {};
+
+// ---- drawing ---------------------------------------------------------------
+
+TEST_F(MenuTest, GoldenBarOnEntry) {
+  EXPECT_FALSE(bar(""));
+  // Titles at 5-8, 13-32, 37-52, 57-65, 70-77.
+  EXPECT_EQ(at(kit.screen, 2, 5, 4), "Info");
+  EXPECT_EQ(at(kit.screen, 2, 37, 16), "Ein/Ausgabegerät");
+  EXPECT_EQ(at(kit.screen, 2, 70, 8), "Prg-Ende");
+  EXPECT_EQ(attr(2, 5), 0x0F);   // current group
+  EXPECT_EQ(attr(2, 13), 0x74);  // first letter
+  EXPECT_EQ(attr(2, 14), 0x70);
+  EXPECT_EQ(menudepth(kit), 0);
+  expectGolden("menu/bar.txt", shot());
+}
+
+// Each group made current with its pull-down (if any) open.
+TEST_F(MenuTest, GoldenEachGroupDropped) {
+  const char* names[] = {"menu/group1.txt", "menu/group2.txt", "menu/group3.txt", "menu/group4.txt",
+                         "menu/group5.txt"};
+  for (int g = 0; g < 5; ++g) {
+    SCOPED_TRACE(g + 1);
+    Rig t;
+    std::string keys = "{Down}";
+    for (int i = 0; i < g; ++i) keys += "{Right}";
+    EXPECT_FALSE(t.bar(keys));
+    EXPECT_EQ(menugroup(t.kit), g + 1);
+    EXPECT_EQ(menudepth(t.kit), g < 3 ? 1 : 0);
+    expectGolden(names[g], t.shot());
+  }
+}
+
+TEST_F(MenuTest, GoldenDiskPopupOverPulldown) {
+  EXPECT_TRUE(bar("{End}{Left}{Left}{Down}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 3);
+  EXPECT_EQ(menuitem(kit), 1);
+  std::string disk = diskmenu();
+  int col = 45;
+  EXPECT_FALSE(pop("", 6, col, disk));
+  EXPECT_EQ(col, 45);
+  EXPECT_EQ(menudepth(kit), 2);
+  expectGolden("menu/diskpopup.txt", shot());
+}
+
+TEST_F(MenuTest, PulldownPlacedUnderItsTitle) {
+  EXPECT_FALSE(bar("{Right}{Right}{Down}"));
+  // "Ein/Ausgabegerät" starts at 37: frame from column 35, 15 + 4 wide.
+  EXPECT_EQ(at(kit.screen, 3, 35, 19), "┌─────────────────┐");
+  EXPECT_EQ(at(kit.screen, 4, 36, 17), " Fesplatte/Disk  ");
+  EXPECT_EQ(attr(4, 36), 0x0F);  // item 1 highlighted, hot-key letter too
+  EXPECT_EQ(attr(4, 37), 0x0F);
+  EXPECT_EQ(attr(4, 52), 0x0F);
+  EXPECT_EQ(attr(4, 53), 0x70);
+  EXPECT_EQ(attr(5, 37), 0x74);
+  EXPECT_EQ(attr(5, 38), 0x70);
+}
+
+TEST_F(MenuTest, TrainPopupLayoutAndEsc) {
+  std::string items = trainmenu();
+  int col = 30;
+  ASSERT_TRUE(pop("{Down}{Esc}", 7, col, items));
+  EXPECT_EQ(col, 30);
+  // 18 columns wide (w = 14), shadow in columns 48-49 and on row 11.
+  EXPECT_EQ(at(kit.screen, 7, 30, 18), "┌────────────────┐");
+  EXPECT_EQ(at(kit.screen, 8, 30, 18), "│ Eingabe Werte  │");
+  EXPECT_EQ(at(kit.screen, 10, 30, 18), "└────────────────┘");
+  EXPECT_EQ(at(kit.screen, 8, 48, 1), "░");
+  EXPECT_EQ(attr(8, 48), 7);
+  EXPECT_EQ(attr(8, 49), 7);
+  EXPECT_EQ(attr(7, 48), 0x71);
+  EXPECT_EQ(attr(11, 32), 7);
+  EXPECT_EQ(attr(11, 31), 0x71);
+  EXPECT_EQ(attr(8, 31), 0x70);  // item 1 no longer highlighted
+  EXPECT_EQ(attr(9, 31), 0x0F);
+  EXPECT_EQ(attr(9, 46), 0x0F);
+  EXPECT_EQ(attr(9, 47), 0x70);  // the frame keeps its colour
+  EXPECT_EQ(menuitem(kit), 2);
+  EXPECT_EQ(lastkey(kit), 27);
+  EXPECT_EQ(menudepth(kit), 1);
+  EXPECT_EQ(items[0], 2);  // selection memory
+}
+
+TEST_F(MenuTest, PopupTitleInTopFrame) {
+  std::string items = trainmenu();
+  int col = 30;
+  EXPECT_FALSE(pop("", 7, col, items, "Wahl"));
+  // Centred: 30 + 18/2 - 4/2 = 37.
+  EXPECT_EQ(at(kit.screen, 7, 37, 4), "Wahl");
+  EXPECT_EQ(attr(7, 37), 0x70);
+}
+
+TEST_F(MenuTest, PopupPastColumn80MovesLeft) {
+  struct Case {
+    int shadow, col, expect;
+  };
+  for (Case c : {Case{2, 75, 60}, Case{2, 60, 60}, Case{1, 75, 62}, Case{0, 63, 62}}) {
+    SCOPED_TRACE(c.col);
+    Rig t;
+    std::array<int16_t, 15> pal{};
+    getpalette(t.kit, pal);
+    pal[9] = static_cast<int16_t>(c.shadow);
+    setpalette(t.kit, pal);
+    std::string items = trainmenu();
+    int col = c.col;
+    EXPECT_FALSE(t.pop("", 5, col, items));
+    EXPECT_EQ(col, c.expect);
+    EXPECT_EQ(at(t.kit.screen, 5, col, 1), "┌");
+    // Window and right shadow end within column 80.
+    EXPECT_EQ(t.attr(6, col + 17 + (c.shadow == 2 ? 2 : 0)), c.shadow == 2 ? 7 : 0x70);
+  }
+}
+
+TEST_F(MenuTest, SeparatorAndDisabledItems) {
+  std::string items = "<A >Alpha<B*>Beta<-->----<C >Gamma";
+  int col = 10;
+  // Down from Alpha skips Beta and the separator; "b" finds nothing.
+  ASSERT_TRUE(pop("{Down}b{Esc}", 5, col, items));
+  EXPECT_EQ(menuitem(kit), 4);
+  EXPECT_EQ(lastkey(kit), 27);
+  EXPECT_EQ(at(kit.screen, 8, 11, 7), "───────");
+  EXPECT_EQ(attr(8, 11), 0x70);
+  EXPECT_EQ(at(kit.screen, 7, 12, 4), "Beta");
+  EXPECT_EQ(attr(7, 12), 0x78);  // disabled, hot-key letter not marked
+  EXPECT_EQ(attr(7, 11), 0x70);
+  EXPECT_EQ(attr(6, 12), 0x74);  // "A" of Alpha
+}
+
+TEST_F(MenuTest, CursorKeysInPopup) {
+  std::string items = "<A >Alpha<B*>Beta<-->----<C >Gamma<D >Delta";
+  struct Case {
+    const char* keys;
+    int item;
+  };
+  const Case cases[] = {
+      {"{Enter}", 1},       {"{Down}{Enter}", 4},   {"{Up}{Enter}", 5},      {"{Down}{Down}{Down}{Enter}", 1},
+      {"-{Enter}", 5},      {"+{Enter}", 4},        {" {Enter}", 4},         {"{PgDn}{Enter}", 5},
+      {"{Down}{PgUp}{Enter}", 1}, {"{Left}{Right}{Home}{Alt-C}{Enter}", 1}, {"d", 5}, {"D", 5},
+      {"{F1}", 1},          {"{Down}{F1}", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Rig t;
+    std::string list = items;
+    int col = 10;
+    ASSERT_TRUE(t.pop(c.keys, 5, col, list));
+    EXPECT_EQ(menuitem(t.kit), c.item);
+    EXPECT_EQ(static_cast<int>(list[0]), c.item);
+  }
+}
+
+TEST_F(MenuTest, HotKeyChoosesAtOnceWithEnter) {
+  struct Case {
+    const char* keys;
+    int item;
+  };
+  // Two items carry "E": the first wins; the lower-case key finds it too.
+  for (Case c : {Case{"E", 1}, Case{"e", 1}, Case{"{Down}{Down}E", 1}, Case{"d", 3}, Case{"S", 2}}) {
+    SCOPED_TRACE(c.keys);
+    Rig t;
+    std::string items = tourmenu();
+    int col = 30;
+    ASSERT_TRUE(t.pop(c.keys, 7, col, items));
+    EXPECT_EQ(menuitem(t.kit), c.item);
+    EXPECT_EQ(lastkey(t.kit), 13);
+    EXPECT_EQ(t.host.keysLeft(), 0u);
+  }
+}
+
+TEST_F(MenuTest, HotKeyCaseChangeRule) {
+  // "w" and "l" are lower-case hot keys: "W" is lowered to find them.
+  std::string items = diskmenu();
+  int col = 45;
+  ASSERT_TRUE(pop("W", 6, col, items));
+  EXPECT_EQ(menuitem(kit), 2);
+  // Codes below 65 are searched only as typed.
+  std::string odd = "<1 >Eins<2 >Zwei";
+  col = 10;
+  ASSERT_TRUE(pop("2", 10, col, odd));
+  EXPECT_EQ(menuitem(kit), 2);
+}
+
+TEST_F(MenuTest, SelectionMemoryStartsPopup) {
+  struct Case {
+    char memory;
+    int item;
+  };
+  // 1..n picks that item; others start on item 1; a disabled one moves down.
+  for (Case c : {Case{'<', 1}, Case{3, 3}, Case{5, 1}, Case{0, 1}, Case{2, 3}}) {
+    SCOPED_TRACE(static_cast<int>(c.memory));
+    Rig t;
+    std::string items = "<A >Alpha<B*>Beta<C >Gamma";
+    items[0] = c.memory;
+    int col = 10;
+    ASSERT_TRUE(t.pop("{Enter}", 5, col, items));
+    EXPECT_EQ(menuitem(t.kit), c.item);
+  }
+}
+
+TEST_F(MenuTest, MemoryWrapsToFirstSelectable) {
+  std::string items = "<A >Alpha<B >Beta<C*>Gamma";
+  items[0] = 3;
+  int col = 10;
+  ASSERT_TRUE(pop("{Enter}", 5, col, items));
+  EXPECT_EQ(menuitem(kit), 1);
+}
+
+TEST_F(MenuTest, ClosemenuRestoresScreen) {
+  const auto before = kit.screen.cells();
+  std::string items = diskmenu();
+  int col = 45;
+  ASSERT_TRUE(pop("{Enter}", 6, col, items));
+  std::string inner = trainmenu();
+  col = 50;
+  ASSERT_TRUE(pop("{Enter}", 9, col, inner));
+  EXPECT_EQ(menudepth(kit), 2);
+  EXPECT_EQ(kit.windowcount, 0);  // the program's count is untouched
+  closemenu(kit);
+  closemenu(kit);
+  closemenu(kit);  // nothing left: no effect
+  EXPECT_EQ(menudepth(kit), 0);
+  EXPECT_TRUE(kit.screen.cells() == before);
+}
+
+TEST_F(MenuTest, PopupOverProgramWindows) {
+  openwindow(kit, 2, 2, 10, 30, 31, 1, 0);
+  std::string items = trainmenu();
+  int col = 5;
+  ASSERT_TRUE(pop("{Enter}", 4, col, items));
+  EXPECT_EQ(kit.windowcount, 1);
+  closemenu(kit);
+  EXPECT_EQ(kit.windowcount, 1);
+  EXPECT_EQ(at(kit.screen, 4, 5, 1), " ");
+  EXPECT_EQ(attr(4, 5), 31);
+}
+
+// ---- the bar ---------------------------------------------------------------
+
+TEST_F(MenuTest, HotKeyOnBarFirstMatchWins) {
+  ASSERT_TRUE(bar("a{Enter}"));
+  EXPECT_EQ(menugroup(kit), 2);
+  EXPECT_EQ(menuitem(kit), 1);
+  EXPECT_EQ(menudepth(kit), 1);
+}
+
+TEST_F(MenuTest, BarHotKeyOnItemlessGroupEnds) {
+  ASSERT_TRUE(bar("p"));
+  EXPECT_EQ(menugroup(kit), 5);
+  EXPECT_EQ(lastkey(kit), 13);
+  EXPECT_EQ(menudepth(kit), 0);
+}
+
+TEST_F(MenuTest, EnterOnItemlessGroupKeepsMenuitem) {
+  ASSERT_TRUE(bar("{Right}{Down}{Down}{Enter}"));
+  EXPECT_EQ(menuitem(kit), 2);
+  closemenu(kit);
+  ASSERT_TRUE(bar("{End}{Left}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 4);
+  EXPECT_EQ(menuitem(kit), 2);
+  EXPECT_EQ(lastkey(kit), 13);
+  EXPECT_EQ(menudepth(kit), 0);
+}
+
+TEST_F(MenuTest, ChosenItemIsReenteredByNextCall) {
+  ASSERT_TRUE(bar("{Right}{Down}{Down}{Down}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 2);
+  EXPECT_EQ(menuitem(kit), 3);
+  EXPECT_EQ(menudepth(kit), 1);
+  // Group 2's item list starts after "[Info]<L >...<D >...[Auswahl Programmteil]".
+  const std::size_t memory = mainmenu.find("]", mainmenu.find("[Auswahl")) + 1;
+  EXPECT_EQ(mainmenu[memory], 3);
+
+  // The caller paints the background again; the pull-down reappears in place.
+  for (int r = 2; r <= 24; ++r) {
+    for (int c = 1; c <= 80; ++c) kit.screen.put(r, c, 176, 0x71);
+  }
+  EXPECT_FALSE(bar(""));
+  EXPECT_EQ(menudepth(kit), 1);
+  EXPECT_EQ(attr(2, 13), 0x0F);
+  EXPECT_EQ(at(kit.screen, 3, 11, 1), "┌");
+  EXPECT_EQ(at(kit.screen, 6, 13, 26), "Datei-Trainingsergebnisse ");
+  EXPECT_EQ(attr(6, 12), 0x0F);
+  EXPECT_EQ(attr(5, 12), 0x70);
+  ASSERT_TRUE(bar("{Enter}"));
+  EXPECT_EQ(menuitem(kit), 3);
+  EXPECT_EQ(menudepth(kit), 1);
+  // Closing it gives back what lay there before the first call.
+  closemenu(kit);
+  EXPECT_EQ(at(kit.screen, 3, 11, 1), "░");
+  EXPECT_EQ(attr(3, 11), 0x71);
+  EXPECT_EQ(kit.slots[42].saved.size(), 0u);
+}
+
+TEST_F(MenuTest, CursorKeysMoveBetweenGroups) {
+  struct Case {
+    const char* keys;
+    int group;
+  };
+  const Case cases[] = {
+      {"{Left}{Enter}", 5},          {"{End}{Right}{Down}{Enter}", 1}, {"{End}{Enter}", 5},
+      {"{Right}{Home}{Down}{Enter}", 1}, {"{Down}{Left}{Enter}", 5},   {"{Down}{End}{Right}{Enter}", 1},
+      {"{Down}{Right}{Right}{Right}{Enter}", 4}, {"{Esc}{Right}{Right}{Right}{Enter}", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Rig t;
+    ASSERT_TRUE(t.bar(c.keys));
+    EXPECT_EQ(menugroup(t.kit), c.group);
+    EXPECT_EQ(t.attr(2, c.group == 1 ? 5 : c.group == 4 ? 57 : 70), 0x0F);
+  }
+}
+
+TEST_F(MenuTest, MovingOnClosesThePulldown) {
+  const auto before = kit.screen.cells();
+  // Open Info, move through Auswahl to Ein/Ausgabegerät: one pull-down open.
+  EXPECT_FALSE(bar("{Down}{Right}{Right}"));
+  EXPECT_EQ(menudepth(kit), 1);
+  EXPECT_EQ(at(kit.screen, 4, 37, 14), "Fesplatte/Disk");
+  EXPECT_EQ(at(kit.screen, 4, 5, 5), "░░░░░");  // Info's pull-down is gone
+  // ESC closes it; the bar stays.
+  host.keys("{Esc}");
+  EXPECT_FALSE(runWithKit(host, kit, [&] { menu(kit, "", mainmenu, 4); }));
+  EXPECT_EQ(menudepth(kit), 0);
+  for (int r = 3; r <= 24; ++r) {
+    for (int c = 1; c <= 80; ++c) EXPECT_EQ(kit.screen.get(r, c), before[static_cast<std::size_t>(Screen::index(r, c))]);
+  }
+}
+
+TEST_F(MenuTest, AltLetterInPulldownPicksGroup) {
+  // Alt+E from the Info pull-down opens Ein/Ausgabegerät; Alt+A Auswahl.
+  ASSERT_TRUE(bar("{Down}{Alt-E}{Down}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 3);
+  EXPECT_EQ(menuitem(kit), 2);
+  EXPECT_EQ(menudepth(kit), 1);
+  closemenu(kit);
+  // A letter leading to an item-less group ends the bar.
+  ASSERT_TRUE(bar("{Home}{Down}{Alt-P}"));
+  EXPECT_EQ(menugroup(kit), 5);
+  EXPECT_EQ(lastkey(kit), 13);
+  EXPECT_EQ(menudepth(kit), 0);
+  // Alt+letter on the bar counts as the letter.
+  ASSERT_TRUE(bar("{Alt-I}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 1);
+  EXPECT_EQ(menudepth(kit), 1);
+}
+
+TEST_F(MenuTest, ExitKeyEndsBarAtOnce) {
+  ASSERT_TRUE(bar("{Right}{F1}"));
+  EXPECT_EQ(menugroup(kit), 2);
+  EXPECT_EQ(lastkey(kit), 59);
+  EXPECT_EQ(menudepth(kit), 0);
+}
+
+TEST_F(MenuTest, ExitKeyInPulldownChoosesHighlighted) {
+  ASSERT_TRUE(bar("{Down}{Down}{F1}"));
+  EXPECT_EQ(menugroup(kit), 1);
+  EXPECT_EQ(menuitem(kit), 2);
+  EXPECT_EQ(lastkey(kit), 59);
+  EXPECT_EQ(menudepth(kit), 1);
+}
+
+TEST_F(MenuTest, EscOnBarIsIgnored) {
+  ASSERT_TRUE(bar("{Esc}{Esc}{End}{Esc}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 5);
+}
+
+TEST_F(MenuTest, F10AbortsFromEveryWait) {
+  host.keys("{Down}{F10}");
+  EXPECT_THROW(menu(kit, "", mainmenu, 4), Abort);
+}
+
+TEST_F(MenuTest, BarTitleCentredInRowOne) {
+  menupalette(kit, 1);
+  EXPECT_FALSE(bar(""));
+  EXPECT_EQ(at(kit.screen, 1, 1, 3), "▒▒▒");
+  EXPECT_EQ(attr(1, 1), 0x11);
+  kit.screen.put(3, 1, 'x', 0x71);
+  std::array<int16_t, 15> pal{};
+  getpalette(kit, pal);
+  pal[2] = 1;
+  setpalette(kit, pal);
+  host.keys("");
+  EXPECT_FALSE(runWithKit(host, kit, [&] { menu(kit, "Zirkano", mainmenu, 4); }));
+  // floor((1 + 80 - 7) / 2) + 1 = 38.
+  EXPECT_EQ(at(kit.screen, 1, 37, 9), "▒Zirkano▒");
+  EXPECT_EQ(attr(1, 38), 0x3F);
+  EXPECT_EQ(attr(3, 1), 7);  // row 3 under the bar
+  EXPECT_EQ(at(kit.screen, 3, 1, 1), "x");
+}
+
+// ---- limits and errors -------------------------------------------------------
+
+TEST_F(MenuTest, EmptyDefinitionIsKitError10) {
+  const Cell row2 = kit.screen.get(2, 1);
+  std::string empty;
+  menu(kit, "", empty, 4);
+  EXPECT_EQ(kit.kiterror, kiterr::emptyMenu);
+  EXPECT_EQ(at(kit.screen, 1, 1, 2), "▒▒");
+  EXPECT_EQ(kit.screen.get(2, 1), row2);
+  EXPECT_EQ(host.waits, 0);
+}
+
+TEST_F(MenuTest, EmptyPopupDoesNothing) {
+  const auto before = kit.screen.cells();
+  std::string empty;
+  int col = 10;
+  popmenu(kit, 5, col, "", empty);
+  EXPECT_EQ(menudepth(kit), 0);
+  EXPECT_TRUE(kit.screen.cells() == before);
+}
+
+TEST_F(MenuTest, TenthPopupIsKitError12) {
+  for (int i = 0; i < 9; ++i) {
+    std::string items = trainmenu();
+    int col = 2 + 2 * i;
+    ASSERT_TRUE(pop("{Enter}", 2 + i, col, items));
+  }
+  EXPECT_EQ(menudepth(kit), 9);
+  EXPECT_EQ(kit.slots[50].rows, 4);
+  const auto before = kit.screen.cells();
+  std::string items = trainmenu();
+  int col = 40;
+  popmenu(kit, 15, col, "", items);
+  EXPECT_EQ(kit.kiterror, kiterr::tooManyPopups);
+  EXPECT_EQ(menudepth(kit), 9);
+  EXPECT_TRUE(kit.screen.cells() == before);
+  EXPECT_EQ(items[0], '<');
+  for (int i = 0; i < 9; ++i) closemenu(kit);
+  EXPECT_EQ(at(kit.screen, 2, 2, 1), "░");
+}
+
+TEST_F(MenuTest, ExitKeyListRules) {
+  // A character key matches on its character code, a key with code 0 on its
+  // scan code; cleared entries match nothing.
+  const std::array<uint8_t, 4> keys{'q', 0, 0, 62};
+  menukeys(kit, keys);
+  struct Case {
+    const char* script;
+    int last;
+  };
+  for (Case c : {Case{"q", 'q'}, Case{"{F4}", 62}}) {
+    SCOPED_TRACE(c.script);
+    ASSERT_TRUE(bar(c.script));
+    EXPECT_EQ(lastkey(kit), c.last);
+  }
+  // F1 is no longer an exit key.
+  EXPECT_FALSE(bar("{F1}"));
+  // At most 50 bytes are taken.
+  std::vector<uint8_t> many(60, 0);
+  many[50] = 'z';
+  menukeys(kit, many);
+  EXPECT_EQ(kit.menu.exitkeys[0], 0);
+}
+
+TEST_F(MenuTest, PalettePresetsAndAccess) {
+  menupalette(kit, 4);
+  std::array<int16_t, 15> pal;
+  pal.fill(static_cast<int16_t>(0x1200));
+  getpalette(kit, pal);
+  EXPECT_EQ(pal[0], 0x12B1);
+  EXPECT_EQ(pal[3], 0x12B0);
+  EXPECT_EQ(pal[14], 0x12F9);
+  menupalette(kit, 0);
+  menupalette(kit, 6);
+  EXPECT_EQ(kit.menu.palette[1], 0x3F);
+  pal.fill(static_cast<int16_t>(0x7F41));
+  setpalette(kit, pal);
+  EXPECT_EQ(kit.menu.palette[0], 0x41);
+  menupalette(kit, 5);
+  EXPECT_EQ(kit.menu.palette[0], 0x5F);
+  EXPECT_EQ(kit.menu.palette[13], 0x70);
+  menupalette(kit, 1);
+  EXPECT_EQ(kit.menu.palette, MenuState{}.palette);
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,173 @@
+// The main menu as a user drives it: choices recorded, dispatch, restarts.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "shell/state.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+struct MainMenu : ::testing::Test {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  ShellState st;
+
+  test::ProgramRun run(std::string_view keys) {
+    host.keys(keys);
+    return test::runProgram(host, st);
+  }
+  static bool shows(const test::ProgramRun& r, std::string_view text) {
+    return r.screenAtStop.find(text) != std::string::npos;
+  }
+};
+
+TEST_F(MainMenu, MenuBarOnEntry) {
+  auto r = run(" ");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_NE(r.screenAtStop.find("    Info    Auswahl Programmteil    Ein/Ausgabegerät    Ausführen    Prg-Ende"),
+            std::string::npos);
+  EXPECT_TRUE(shows(r, "F1-Hilfe"));
+  EXPECT_EQ(st.printeron, 0);
+  EXPECT_EQ(st.welcomed, 1);
+}
+
+TEST_F(MainMenu, PrinterSwitchShowsOnTheNextPass) {
+  auto r = run(" edE");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.printeron, 1);
+  EXPECT_TRUE(shows(r, "Drucker    OFF"));
+  EXPECT_FALSE(shows(r, "Drucker     ON"));
+}
+
+TEST_F(MainMenu, PrgEndeEndsWithAClearedScreen) {
+  auto r = run(" p");
+  EXPECT_TRUE(r.ended);
+}
+
+TEST_F(MainMenu, AusfuehrenBeforeAnyChoiceOnlyRepaints) {
+  auto r = run(" {Right}{Right}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.section, 0);
+  EXPECT_TRUE(shows(r, "░░░░"));
+}
+
+TEST_F(MainMenu, SectionAndModesAreRecorded) {
+  // gear calculation, then training evaluation with a rider name
+  auto r = run(" ab" "adaHans Rad{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.section, 3);
+  EXPECT_EQ(st.trainmode, 2);
+  EXPECT_EQ(st.ridername, "Hans Rad" + std::string(19, ' '));
+}
+
+TEST_F(MainMenu, EscInASectionPullDownRecordsNothing) {
+  auto r = run(" a{Down}{Esc}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.section, 0);
+}
+
+TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
+  auto r = run(" ar" "s" "s" "Köln / Bonn{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.section, 4);
+  EXPECT_EQ(st.tourmode, 2);
+  EXPECT_EQ(st.searchfield, 3);
+  EXPECT_EQ(st.searchcrit[3], std::string("Köln / Bonn"_cp));
+  EXPECT_EQ(st.searchcrit[1], std::string(31, ' '));
+}
+
+TEST_F(MainMenu, RouteWithoutSlashWarnsAndIsKept) {
+  auto r = run(" ar" "s" "s" "Köln Bonn{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Sie haben den Schrägstrich"));
+}
+
+TEST_F(MainMenu, RouteWithoutSlashIsRecordedAsTyped) {
+  auto r = run(" ar" "s" "s" "Köln Bonn{Enter}" "x");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.searchcrit[3], std::string("Köln Bonn"_cp));
+  EXPECT_EQ(st.tourmode, 2);
+}
+
+struct SaveNameCase {
+  const char* choose;  // keys that select the section and mode
+  const char* typed;
+  std::string savefile;
+};
+
+class SaveName : public MainMenu, public ::testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(SaveName, ExtensionFollowsTheSection) {
+  const auto& c = GetParam();
+  auto r = run(std::string(" ") + c.choose + "efs" + c.typed + "{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.savefile, c.savefile);
+  EXPECT_EQ(st.savenamed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
+                         ::testing::Values(SaveNameCase{"are", "touren", "touren  .tou"},
+                                           SaveNameCase{"ar{Up}{Enter}", "touren", "touren  .lst"},
+                                           SaveNameCase{"ade", "touren", "touren  .tra"},
+                                           SaveNameCase{"ade", "zehnbuchst", "zehnbuch.tra"},
+                                           SaveNameCase{"ab", "x", "x       "}));
+
+TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
+  auto r = run(" ade" "efs" "{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Dateiname"));  // asked again
+  EXPECT_EQ(st.savenamed, 0);
+}
+
+TEST_F(MainMenu, EscLeavesTheSaveNameDialogWithABlankName) {
+  auto r = run(" ade" "efs" "{Enter}{Esc}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.savenamed, 1);
+  EXPECT_EQ(st.savefile, "        .tra");
+}
+
+TEST_F(MainMenu, EscInTheDiskPopUpActsOnTheHighlightedItem) {
+  // first use: "Disk-Informationen" is highlighted
+  auto r = run(" ef{Esc}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Disk-Infos"));
+}
+
+TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
+  auto r = run(" ada{Enter}" "{Right}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Sie haben vergessen, den"));
+}
+
+TEST_F(MainMenu, EvaluationRefusesATourFile) {
+  dir.write("tour1.tou", "");
+  // tours section, load the file, then training evaluation
+  auto r = run(" are" "efl{Enter}{Enter}x" "ada{Enter}" "{Right}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
+  EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
+}
+
+TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
+  auto r = run(" edef{F10}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "A B B R U C H"));
+  EXPECT_TRUE(shows(r, "<F10> - Taste abgebrochen !"));
+  EXPECT_EQ(st.printeron, 1);
+}
+
+TEST_F(MainMenu, AfterTheAbortEverythingStartsAfresh) {
+  auto r = run(" edef{F10}x");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Herzlich Willkommen im Programm"));
+}
+
+TEST_F(MainMenu, TheAbortResetsTheShellState) {
+  auto r = run(" edef{F10}x ");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.printeron, 0);
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,193 @@
+// The evaluation of one rider on screen and on the printer.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "screenkit/windows.h"
+#include "support/harness.h"
+#include "training/datafile.h"
+#include "training/training.h"
+
+namespace zk {
+namespace {
+
+std::string pad(std::string_view s, std::size_t n) {
+  std::string out(s);
+  out.resize(n, ' ');
+  return out;
+}
+
+// One record as the input form leaves it: every field as wide as its mask.
+std::string rec(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
+                std::string_view cad, std::string_view remark) {
+  auto right = [](std::string_view s, std::size_t n) { return std::string(n - s.size(), ' ') + std::string(s); };
+  return encoderecord({pad(name, 25), right(date, 10), right(dist, 5), right(speed, 4), right(cad, 2),
+                       pad(remark, 26)});
+}
+
+std::string date(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.05.2024", i % 28 + 1);
+  return buf;
+}
+
+// n records of Anna, distance 10+i, speed 20+i/10, cadence 80+i%10.
+std::string annaRecords(int n, int from = 0) {
+  std::string out;
+  for (int i = from; i < from + n; ++i) {
+    out += rec("Anna Schmidt", date(i), std::to_string(10 + i), "2" + std::to_string(i % 10) + ".5",
+               std::to_string(80 + i % 10), "Tag " + std::to_string(i + 1) + ", flach");
+  }
+  return out;
+}
+
+struct EvalFixture : ::testing::Test {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  Kit kit{host};
+  std::string rider = pad("Anna Schmidt", 27);
+  std::string file = "LOG.TRA";
+  int16_t fileloaded = 1;
+  int16_t printeron = 0;
+
+  // Runs the evaluation; true when it returned, false when the keys ran out.
+  bool eval() {
+    color(kit, 7, 1);
+    try {
+      traineval(kit, rider, fileloaded, file, printeron);
+      return true;
+    } catch (const ScriptExhausted&) {
+      return false;
+    }
+  }
+  std::string at(int row, int col, int n) { return test::at(kit.screen, row, col, n); }
+};
+
+TEST_F(EvalFixture, ListsOnlyTheRiderAndAveragesOverHisRecords) {
+  dir.write(file, rec("Anna Schmidt", "01.05.2024", "40", "20", "80", "Regen, kalt") +
+                      rec("Bernd Meier", "01.05.2024", "100", "35", "99", "fremd") +
+                      rec("ANNA SCHMIDT", "02.05.2024", "12.5", "30", "90", "R\x81" "ckenwind") +
+                      rec("Bernd Meier", "03.05.2024", "100", "35", "99", "fremd"));
+  ASSERT_FALSE(eval());  // stops at the key box after the totals
+  EXPECT_EQ(at(5, 20, 36), "Auswertung der Werte für AnnaSchmidt");
+  EXPECT_EQ(kit.screen.get(5, 45).attr, 0x71);  // the name in blue on grey
+  EXPECT_EQ(kit.screen.get(5, 44).attr, 0x17);
+  EXPECT_EQ(at(7, 6, 60), "Datum      Tages-km        km/h       TF         Bemerkung  ");
+  EXPECT_EQ(at(8, 5, 70), std::string(70, '-'));
+  EXPECT_EQ(at(9, 5, 71), "01.05.2024    40.0          20.0        80   Regen, kalt               ");
+  EXPECT_EQ(at(10, 5, 71), "02.05.2024    12.5          30.0        90   Rückenwind                ");
+  EXPECT_EQ(at(11, 5, 70), std::string(70, '-'));
+  // Sum 52.5; the averages divide by Anna's two records only.
+  EXPECT_EQ(at(12, 5, 45), "              52.5          25.0        85   ");
+  EXPECT_NE(at(22, 20, 40).find("Bitte eine Taste für weiter ..."), std::string::npos);
+}
+
+TEST_F(EvalFixture, TwelveRecordsFillOnePage) {
+  dir.write(file, annaRecords(12));
+  host.keys("{Enter}");
+  ASSERT_TRUE(eval());  // exactly one key box
+  EXPECT_EQ(host.waits, 1);
+}
+
+TEST_F(EvalFixture, TwelveRecordsPutTheTotalsUnderTheKeyBox) {
+  dir.write(file, annaRecords(12));
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(9, 5, 10), "01.05.2024");
+  EXPECT_EQ(at(20, 5, 10), "12.05.2024");
+  EXPECT_EQ(at(21, 5, 10), std::string(10, '-'));
+  EXPECT_EQ(at(22, 17, 3), " 18");  // " 186.0" (10+...+21), the rest hidden by the box
+}
+
+TEST_F(EvalFixture, ThirteenthRecordStartsANewPage) {
+  dir.write(file, annaRecords(13));
+  host.keys("{Enter}");
+  ASSERT_FALSE(eval());  // second key box
+  EXPECT_EQ(at(9, 5, 10), "13.05.2024");
+  EXPECT_EQ(at(10, 5, 70), std::string(70, '-'));
+  EXPECT_EQ(at(11, 17, 6), " 208.0");
+  for (int r = 12; r <= 20; ++r) EXPECT_EQ(at(r, 3, 75), std::string(75, ' ')) << "row " << r;
+}
+
+TEST_F(EvalFixture, HugeSumIsMarkedWithPercent) {
+  dir.write(file, rec("Anna Schmidt", "01.05.2024", "6000", "20", "80", "") +
+                      rec("Anna Schmidt", "02.05.2024", "6000", "20", "80", ""));
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(12, 17, 8), "%12000.0");
+}
+
+TEST_F(EvalFixture, NoRecordOfTheRiderShowsTheNotice) {
+  dir.write(file, rec("Bernd Meier", "01.05.2024", "40", "20", "80", ""));
+  ASSERT_FALSE(eval());
+  EXPECT_NE(test::screenText(kit.screen).find("A C H T U N G"), std::string::npos);
+  EXPECT_NE(at(12, 20, 40).find("Namen vorhanden !"), std::string::npos);
+  EXPECT_EQ(at(9, 5, 10), std::string(10, ' '));
+}
+
+TEST_F(EvalFixture, EmptyFileGivesNoticeThenPrinterPrompt) {
+  dir.write(file, "");
+  printeron = 1;
+  host.keys("x{Esc}");
+  ASSERT_TRUE(eval());
+  EXPECT_EQ(host.waits, 2);
+  EXPECT_TRUE(host.capture().bytes.empty());
+}
+
+TEST_F(EvalFixture, MissingFileNameShowsMessageThree) {
+  file = "   ";
+  ASSERT_FALSE(eval());
+  EXPECT_NE(test::screenText(kit.screen).find("bzw. keine Datei ausgewählt !"), std::string::npos);
+}
+
+TEST_F(EvalFixture, RecordCutShortIsInputPastEnd) {
+  dir.write(file, rec("Anna Schmidt", "01.05.2024", "40", "20", "80", "") + "\"Anna Schmidt\",\"02.05.2024\"");
+  try {
+    eval();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, err::inputPastEnd);
+  }
+}
+
+// 45 records of Anna, then one of Bernd: three key boxes on full pages, the
+// final one after the totals; the printout breaks its page after 40 lines.
+struct PrintFixture : EvalFixture {
+  void SetUp() override {
+    dir.write(file, annaRecords(45) + rec("Bernd Meier", "01.06.2024", "99", "30", "90", "fremd"));
+    printeron = 1;
+  }
+};
+
+TEST_F(PrintFixture, PaperNoticeBetweenPages) {
+  host.keys("{Enter}{Enter}{Enter}{Enter}{Enter}");  // four key boxes, then ENTER prints
+  ASSERT_FALSE(eval());
+  EXPECT_NE(test::screenText(kit.screen).find("Bitte Papier einlegen !"), std::string::npos);
+  const std::string& b = host.capture().bytes;
+  EXPECT_EQ(b.substr(b.size() - 6), std::string("\f\r\n\r\r\n"));
+}
+
+TEST_F(PrintFixture, PrintoutMatchesGolden) {
+  host.keys("{Enter}{Enter}{Enter}{Enter}{Enter}x");
+  ASSERT_TRUE(eval());
+  test::expectGolden("training/printout.prn", host.capture().bytes);
+}
+
+TEST_F(PrintFixture, EscAtThePrinterPromptPrintsNothing) {
+  host.keys("{Enter}{Enter}{Enter}{Enter}{Esc}");
+  ASSERT_TRUE(eval());
+  EXPECT_TRUE(host.capture().bytes.empty());
+}
+
+TEST_F(PrintFixture, PrinterFailureIsRaised) {
+  host.capture().failWith = err::outOfPaper;
+  host.capture().failAfter = 100;
+  host.keys("{Enter}{Enter}{Enter}{Enter}{Enter}");
+  try {
+    eval();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, err::outOfPaper);
+  }
+}
+
+}  // namespace
+}  // namespace zk

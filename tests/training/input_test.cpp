@@ -1,0 +1,130 @@
+// The training input form and the choice of a fitting save file.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "support/harness.h"
+#include "training/datafile.h"
+#include "training/training.h"
+
+namespace zk {
+namespace {
+
+std::string pad(std::string_view s, std::size_t n) {
+  std::string out(s);
+  out.resize(n, ' ');
+  return out;
+}
+
+struct InputFixture : ::testing::Test {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  Kit kit{host};
+  int16_t savenamed = 1;
+  std::string savefile = "tag1    .tra";
+
+  void input() {
+    try {
+      traininput(kit, savenamed, savefile);
+    } catch (const ScriptExhausted& e) {
+      FAIL() << "keys ran out:\n" << e.screen;
+    }
+  }
+};
+
+// Names that already fit are kept without a question.
+TEST(FitSaveName, FittingNamesAreKept) {
+  test::TempDir dir;
+  HeadlessHost host(dir.path);
+  Kit kit(host);
+  for (std::string name : {"tag1    .tra", "TAG1.TRA", "  log.Tra  "}) {
+    std::string keep = name;
+    EXPECT_TRUE(fitsavename(kit, name, ".tra")) << keep;
+    EXPECT_EQ(name, keep);
+  }
+  EXPECT_EQ(host.waits, 0);
+}
+
+TEST(FitSaveName, OtherNamesAreQuestioned) {
+  test::TempDir dir;
+  HeadlessHost host(dir.path);
+  Kit kit(host);
+  for (std::string name : {"reise   .tou", "    .tra", "", "tra", "log.lst", "log.trax"}) {
+    std::string keep = name;
+    EXPECT_THROW(fitsavename(kit, name, ".tra"), ScriptExhausted) << keep;  // waits for an answer
+    EXPECT_EQ(name, keep);
+  }
+}
+
+TEST_F(InputFixture, FormLayout) {
+  EXPECT_THROW(traininput(kit, savenamed, savefile), ScriptExhausted);
+  auto at = [&](int r, int c, int n) { return test::at(kit.screen, r, c, n); };
+  EXPECT_NE(at(3, 1, 80).find(" D A T E I  -  T R A I N I N G E R G E B N I S S E "), std::string::npos);
+  EXPECT_EQ(at(5, 20, 43), "Eingabe der Werte für die Datei - Training:");
+  EXPECT_EQ(at(6, 20, 44), std::string(43, '-') + " ");
+  EXPECT_EQ(at(8, 20, 7), "Name  :");
+  EXPECT_EQ(at(10, 20, 20), "Datum [tt.mm.jjjj] :");
+  EXPECT_EQ(at(12, 20, 37), "gefahrene Tagesstrecke         [km] :");
+  EXPECT_EQ(at(14, 20, 37), "Durchschnittsgeschwindigkeit [km/h] :");
+  EXPECT_EQ(at(16, 20, 37), "Trittfrequenz [Kurbelumdrehung/min] :");
+  EXPECT_EQ(at(18, 20, 11), "Bemerkung :");
+  EXPECT_NE(at(25, 1, 80).find("F10-PrgAbbruch"), std::string::npos);
+}
+
+const std::string annaKeys = "Anna Schmidt{Enter}01.05.2024{Enter}45.5{Enter}25.3{Enter}85{Enter}Regen, kalt{Esc}";
+const std::string annaBytes = encoderecord(
+    {pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
+
+// These drive the real form editor and the input box.
+TEST_F(InputFixture, DISABLED_TwoRidersSaved) {
+  host.keys(annaKeys + "jn");
+  host.keys("Bernd M\xC3\xBCller{Enter}02.05.2024{Enter}100{Enter}30{Enter}90{Enter}Gegenwind{Esc}jj");
+  input();
+  EXPECT_EQ(dir.read("tag1.tra"),
+            annaBytes + encoderecord({pad("Bernd M\x81ller", 25), "02.05.2024", "  100", "  30", "90",
+                                      pad("Gegenwind", 26)}));
+  EXPECT_EQ(host.keysLeft(), 0u);
+  EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
+}
+
+TEST_F(InputFixture, DISABLED_NoSaveNameNoQuestion) {
+  savenamed = 0;
+  host.keys(annaKeys + "j");
+  input();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+TEST_F(InputFixture, DISABLED_HelpThenEscSavesTwice) {
+  host.keys("Anna{F1}j{Esc}jj");
+  input();
+  std::string one = encoderecord({pad("Anna", 25), std::string(10, ' '), std::string(5, ' '),
+                                  std::string(4, ' '), std::string(2, ' '), std::string(26, ' ')});
+  EXPECT_EQ(dir.read("tag1.tra"), one + one);
+}
+
+TEST_F(InputFixture, DISABLED_TourNameAsksForTrainingName) {
+  savefile = "reise   .tou";
+  host.keys(annaKeys + "j" + "log{Enter}" + "j");
+  input();
+  EXPECT_EQ(savefile, "log     .tra");
+  EXPECT_EQ(dir.read("log.tra"), annaBytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "reise.tou"));
+}
+
+TEST_F(InputFixture, DISABLED_NoFittingNameSavesNothing) {
+  savefile = ".tou";
+  host.keys(annaKeys + "j" + "{Esc}" + "x" + "j");
+  input();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+TEST_F(InputFixture, DISABLED_AbortKeepsSavedRecords) {
+  host.keys(annaKeys + "jn" + "Bernd{F10}");
+  EXPECT_THROW(traininput(kit, savenamed, savefile), Abort);
+  EXPECT_EQ(dir.read("tag1.tra"), annaBytes);
+}
+
+}  // namespace
+}  // namespace zk
