@@ -140,6 +140,22 @@ TEST(TourSearch, ShowsEachTourAndWaitsForSmallJOrN) {
   EXPECT_TRUE(ended.host.capture().bytes.empty());
 }
 
+TEST(TourSearch, F1AtTheQuestionShowsHelpAndAsksAgain) {
+  Search s;
+  // No help file here: the help only beeps; the notice at the end beeps too.
+  ASSERT_TRUE(s.run(1, "frank", "{F1}n{Enter}")) << s.screen();
+  EXPECT_EQ(s.host.beeps, 2);
+  EXPECT_EQ(s.host.keysLeft(), 0u);
+}
+
+TEST(TourSearch, F10AtTheQuestionOrThePrinterPromptAborts) {
+  Search q;
+  EXPECT_THROW(q.run(1, "frank", "{F10}"), Abort);
+  Search p;
+  p.printeron = 1;
+  EXPECT_THROW(p.run(1, "frank", "j{F10}"), Abort);
+}
+
 TEST(TourSearch, NoStopsTheSearchAtOnce) {
   Search s;
   EXPECT_FALSE(s.run(1, "frank", "n"));
