@@ -13,8 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 bin=$build/bench/tours_search_bench
-if [ ! -x "$bin" ]; then
-  # No benchmark target in this build tree: build it against the core library.
+if ! ninja -C "$build" -j2 tours_search_bench >/dev/null 2>&1; then
+  # A build tree without the benchmark targets: build it against the core library.
   ninja -C "$build" -j2 zircore >/dev/null
   bin=$work/tours_search_bench
   g++ -std=c++20 -O2 -I"$src/src" "$src/bench/tours_search_bench.cpp" "$build/libzircore.a" \
@@ -29,5 +29,5 @@ for n in 10000 100000; do
   start=$(date +%s.%N)
   hits=$(grep -c -i regensburg "$file" || true)
   end=$(date +%s.%N)
-  echo "grep -c: $hits lines, $(echo "$end - $start" | bc) s"
+  echo "grep -c: $hits lines, $(awk "BEGIN { printf \"%.3f\", $end - $start }") s"
 done

@@ -104,6 +104,7 @@ void tourprint(Kit& kit, const std::vector<std::string>& rec) {
     p.tab(24);
     p.text(fieldof(rec, field));
   };
+  // Every item ends with its line end and one empty line.
   auto end = [&] { p.lines(2); };
 
   p.lines(2);
@@ -117,21 +118,34 @@ void tourprint(Kit& kit, const std::vector<std::string>& rec) {
   p.boldOff();
   p.newline();
 
-  item("Land/Staat: ", country), end();
-  item("Region    : ", region), end();
-  item("Strecke   : ", route1), second(route2), end();
+  item("Land/Staat: ", country);
+  end();
+  item("Region    : ", region);
+  end();
+  item("Strecke   : ", route1);
+  second(route2);
+  end();
   item("Länge [km]: "_cp, length);
   p.tab(40);
   p.text("wann gefahren: ");
   p.text(fieldof(rec, ridden));
   end();
-  item("Radwege   : ", cyclepaths), end();
-  item("Karten    : ", maps), end();
-  item("Buchtips  : ", books), end();
-  item("Unterkunft: ", lodging), end();
-  item("weitere Infos: ", info1), second(info2), end();
-  item("Sehenswürdigkeiten: "_cp, sights1), second(sights2), end();
-  item("Anmerkungen  : ", notes), end();
+  item("Radwege   : ", cyclepaths);
+  end();
+  item("Karten    : ", maps);
+  end();
+  item("Buchtips  : ", books);
+  end();
+  item("Unterkunft: ", lodging);
+  end();
+  item("weitere Infos: ", info1);
+  second(info2);
+  end();
+  item("Sehenswürdigkeiten: "_cp, sights1);
+  second(sights2);
+  end();
+  item("Anmerkungen  : ", notes);
+  end();
   p.finish();
 }
 

@@ -91,6 +91,28 @@ TEST(TourInput, WithoutSaveNameNoQuestionAndNoFile) {
   EXPECT_EQ(in.host.keysLeft(), 0u);
 }
 
+TEST(TourInput, F1ShowsHelpAsksToSaveAndKeepsTheField) {
+  Input in;
+  // No help file here, so the help comes and goes with its beep. F1 in the
+  // region field, save; back in the region field with the texts intact
+  // ({End} keeps the text), amend it, finish and save again.
+  ASSERT_TRUE(in.run("Schweiz{Enter}Wallis{F1}j{End}er Alpen{Esc}jj")) << in.screen();
+  EXPECT_EQ(in.host.beeps, 1);
+  auto recs = in.records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][1], tourrecord({"", "Wallis"})[1]);
+  EXPECT_EQ(recs[1][0], tourrecord({"Schweiz"})[0]);
+  EXPECT_EQ(recs[1][1], tourrecord({"", "Walliser Alpen"})[1]);
+}
+
+TEST(TourInput, EditStatusLineIsBackAfterTheHelp) {
+  Input in;
+  in.savenamed = 0;
+  EXPECT_FALSE(in.run("Schweiz{F1}"));
+  EXPECT_NE(test::at(in.kit.screen, 25, 1, 80).find("Editieren"), std::string::npos);
+  EXPECT_EQ(test::at(in.kit.screen, 6, 23, 7), "Schweiz");
+}
+
 TEST(TourInput, TrainingFileNeverReceivesTours) {
   const std::string training = "\"Anna\",\"01.05.2024\",\"42\",\"25\",\"80\",\"\"\r\n";
   {

@@ -2,11 +2,15 @@
 // printer prompt, the closing notice, and the printout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "support/harness.h"
 #include "tourfixture.h"
 #include "tours/tours.h"
+#include "training/datafile.h"
 
 namespace zk {
 namespace {
@@ -136,6 +140,22 @@ TEST(TourSearch, ShowsEachTourAndWaitsForSmallJOrN) {
   EXPECT_TRUE(ended.host.capture().bytes.empty());
 }
 
+TEST(TourSearch, F1AtTheQuestionShowsHelpAndAsksAgain) {
+  Search s;
+  // No help file here: the help only beeps; the notice at the end beeps too.
+  ASSERT_TRUE(s.run(1, "frank", "{F1}n{Enter}")) << s.screen();
+  EXPECT_EQ(s.host.beeps, 2);
+  EXPECT_EQ(s.host.keysLeft(), 0u);
+}
+
+TEST(TourSearch, F10AtTheQuestionOrThePrinterPromptAborts) {
+  Search q;
+  EXPECT_THROW(q.run(1, "frank", "{F10}"), Abort);
+  Search p;
+  p.printeron = 1;
+  EXPECT_THROW(p.run(1, "frank", "j{F10}"), Abort);
+}
+
 TEST(TourSearch, NoStopsTheSearchAtOnce) {
   Search s;
   EXPECT_FALSE(s.run(1, "frank", "n"));
@@ -217,6 +237,42 @@ TEST(TourPrint, Printout) {
   // Spot checks that do not depend on the golden file.
   EXPECT_EQ(out.substr(0, 6), "\r\n\r\n\x1B" "E");
   EXPECT_EQ(out.substr(out.size() - 6), "\r\r\n\f\r\n");
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// The sample file a newcomer starts with: every tour complete, every field
+// within its width, and the search finds tours in it.
+TEST(DemoFile, ReadsWholeAndIsSearchable) {
+  const auto demo = std::filesystem::path(ZIRKANO_SOURCE_DIR) / "demo";
+  HeadlessHost host(demo);
+  int count = 0;
+  {
+    InFile f(host.disk(), "TOUREN.TOU");
+    while (!atend(f)) {
+      auto rec = readrecord(f, 15);
+      ++count;
+      for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(rec[i].size(), static_cast<std::size_t>(test::tourwidths[i])) << "tour " << count << " field " << i + 1;
+      }
+    }
+  }
+  EXPECT_GE(count, 10);
+
+  Kit kit(host);
+  int16_t fileloaded = 1, printeron = 1, searchfield = 4;
+  std::string loadedfile = "TOUREN.TOU";
+  std::array<std::string, 7> searchcrit{};
+  searchcrit[4] = "koblenz";  // the Mosel tour only
+  host.keys("j{Enter}{Enter}");
+  ASSERT_TRUE(test::runWithKit(host, kit, [&] {
+    toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield);
+  })) << test::screenText(kit.screen);
+  EXPECT_EQ(printedcountries(host.capture().bytes), std::vector<std::string>{"Deutschland"});
 }
 
 }  // namespace
