@@ -173,11 +173,11 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
   roots_['C'] = "/";
   // "D=/data;E=/mnt/stick"
   std::size_t pos = 0;
-  std::string spec(drives);
-  while (pos < spec.size()) {
-    auto semi = spec.find(';', pos);
-    std::string item = spec.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
-    pos = semi == std::string::npos ? spec.size() : semi + 1;
+  std::string mapping(drives);
+  while (pos < mapping.size()) {
+    auto semi = mapping.find(';', pos);
+    std::string item = mapping.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
+    pos = semi == std::string::npos ? mapping.size() : semi + 1;
     if (item.size() >= 3 && item[1] == '=') {
       char letter = static_cast<char>(dosCapital(static_cast<uint8_t>(item[0])));
       if (letter < 'A' || letter > 'Z') continue;

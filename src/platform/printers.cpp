@@ -388,25 +388,25 @@ std::string lower(std::string_view s) {
 
 // The "scheme:" in front of a value, if it has one: a letter, then letters,
 // digits, "+", "-" or "." up to the colon.
-std::optional<std::string> schemeOf(std::string_view spec) {
-  auto colon = spec.find(':');
+std::optional<std::string> schemeOf(std::string_view mapping) {
+  auto colon = mapping.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  if (!std::isalpha(static_cast<unsigned char>(spec[0]))) return std::nullopt;
+  if (!std::isalpha(static_cast<unsigned char>(mapping[0]))) return std::nullopt;
   for (std::size_t i = 1; i < colon; ++i) {
-    auto c = static_cast<unsigned char>(spec[i]);
+    auto c = static_cast<unsigned char>(mapping[i]);
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
   }
-  return lower(spec.substr(0, colon));
+  return lower(mapping.substr(0, colon));
 }
 
 }  // namespace
 
-std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec, const PrinterOptions& options) {
-  if (spec.empty()) return std::make_unique<SpoolPrinter>(disk, std::nullopt, options.timeout);
-  if (lower(spec) == "lp") return std::make_unique<LpPrinter>(std::string(), options.timeout);
-  auto scheme = schemeOf(spec);
-  if (!scheme) return std::make_unique<SpoolPrinter>(disk, fs::path(std::string(spec)), options.timeout);
-  std::string rest(spec.substr(scheme->size() + 1));
+std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping, const PrinterOptions& options) {
+  if (mapping.empty()) return std::make_unique<SpoolPrinter>(disk, std::nullopt, options.timeout);
+  if (lower(mapping) == "lp") return std::make_unique<LpPrinter>(std::string(), options.timeout);
+  auto scheme = schemeOf(mapping);
+  if (!scheme) return std::make_unique<SpoolPrinter>(disk, fs::path(std::string(mapping)), options.timeout);
+  std::string rest(mapping.substr(scheme->size() + 1));
   if (*scheme == "file") {
     if (rest.empty()) return std::make_unique<SpoolPrinter>(disk, std::nullopt, options.timeout);
     return std::make_unique<SpoolPrinter>(disk, fs::path(rest), options.timeout);
@@ -416,8 +416,8 @@ std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec, co
   return std::make_unique<RefusingPrinter>();
 }
 
-std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec) {
-  return makePrinter(disk, spec, PrinterOptions{});
+std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping) {
+  return makePrinter(disk, mapping, PrinterOptions{});
 }
 
 }  // namespace zk

@@ -29,7 +29,7 @@ struct PrinterOptions {
 // Creates the printer for a ZIRKANO_PRINTER value (empty: the spool file).
 // Opening happens on the first byte, so a broken destination shows up as a
 // printer error when printing starts.
-std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec);
-std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view spec, const PrinterOptions& options);
+std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping);
+std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping, const PrinterOptions& options);
 
 }  // namespace zk

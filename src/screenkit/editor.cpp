@@ -149,10 +149,14 @@ class KeyCount {
   // Called after a character was entered.
   void entered(const KeyPress& k) {
     if (taken_ != 2) return;
-    // Pushed directly so an Alt-typed character keeps its shift state.
-    kit_.keyboard.clear();
+    // Keys typed after the first one (a fast typist, a paste) stay behind
+    // the two: only type-ahead from before the edit is dropped. Pushed
+    // directly so an Alt-typed character keeps its shift state.
+    std::vector<KeyPress> behind;
+    while (auto w = kit_.keyboard.take()) behind.push_back(*w);
     kit_.keyboard.push(KeyPress{key::ctrl('Y'), 0});
     kit_.keyboard.push(k);
+    for (const auto& b : behind) kit_.keyboard.push(b);
   }
 
  private:

@@ -57,8 +57,8 @@ TEST(SpoolPrinter, DefaultFileInCurrentDirectoryAppendsJobs) {
 TEST(SpoolPrinter, NamedFileTakesTheBytesUnchanged) {
   test::TempDir dir;
   Disk disk(dir.path);
-  for (std::string spec : {"file:" + (dir.path / "a.prn").string(), (dir.path / "b.prn").string()}) {
-    auto p = makePrinter(disk, spec);
+  for (std::string mapping : {"file:" + (dir.path / "a.prn").string(), (dir.path / "b.prn").string()}) {
+    auto p = makePrinter(disk, mapping);
     print(*p, report);
     p->endjob();
   }
@@ -112,11 +112,11 @@ TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
   test::TempDir dir;
   dir.write("plain", "x");
   Disk disk(dir.path);
-  for (std::string spec : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
+  for (std::string mapping : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
                            "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
-    auto p = makePrinter(disk, spec);
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << spec;
-    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << spec;
+    auto p = makePrinter(disk, mapping);
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << mapping;
+    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << mapping;
   }
 }
 
@@ -219,10 +219,10 @@ TEST_F(FakeLp, HangingCommandIsNotReady) {
 TEST(Printers, UnknownSchemeIsNotReady) {
   test::TempDir dir;
   Disk disk(dir.path);
-  for (std::string_view spec : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
-    auto p = makePrinter(disk, spec);
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << spec;
-    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << spec;
+  for (std::string_view mapping : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
+    auto p = makePrinter(disk, mapping);
+    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << mapping;
+    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << mapping;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }

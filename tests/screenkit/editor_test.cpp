@@ -101,6 +101,8 @@ const LineCase lineCases[] = {
     {"FunctionKeyEnds", "lll", "ab", "{F1}", "ab ", 59},
     {"CursorUpEnds", "lll", "ab", "{Up}", "ab ", 72},
     {"CommaInTextSegmentIsText", "lllll", "", "a,b{Enter}", "a,b  ", 13},
+    // keys typed quickly after the first one are not lost with the restart
+    {"FastTypingKeptAfterFirstKey", "rrrrr", "   25", "1{Ahead}2{Ahead}{Enter}", "   12", 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases),
@@ -330,6 +332,7 @@ const BoxCase boxCases[] = {
     {"UpDownPagesIgnored", "ab  ", "{Up}{Down}{PgUp}{PgDn}x{Enter}", "abx ", 13},
     {"TypeAheadDropped", "ab  ", "{Ahead}z{Enter}", "ab  ", 13},
     {"EmptyText", "", "ab{Left}{Enter}", "", 13},
+    {"FastTypingKept", "Hallo   ", "K{Ahead}ö{Ahead}l{Ahead}n{Ahead}{Enter}", "Köln    ", 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, InputboxCases, ::testing::ValuesIn(boxCases),
