@@ -332,7 +332,7 @@ const BoxCase boxCases[] = {
     {"UpDownPagesIgnored", "ab  ", "{Up}{Down}{PgUp}{PgDn}x{Enter}", "abx ", 13},
     {"TypeAheadDropped", "ab  ", "{Ahead}z{Enter}", "ab  ", 13},
     {"EmptyText", "", "ab{Left}{Enter}", "", 13},
-    {"FastTypingKept", "Hallo   ", "K{Ahead}ö{Ahead}l{Ahead}n{Ahead}{Enter}", "Köln    ", 13},
+    {"FastTypingKept", "Hallo   ", "K{Ahead}ö{Ahead}l{Ahead}n{Ahead}{Enter}", "K\x94ln    ", 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, InputboxCases, ::testing::ValuesIn(boxCases),
