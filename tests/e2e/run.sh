@@ -99,6 +99,104 @@ expect_absent "Bitte das Terminal"
 ends_on_sigterm
 finish
 
+# step KEY TEXT: sends one key and waits until TEXT shows.
+step() {
+  send "$1"
+  wait_for "$2"
+}
+# field KEYS...: types into a form field; a field drops keys typed before it
+# starts, so give the program a moment, as a person's typing does.
+field() {
+  sleep 0.3
+  send "$@"
+}
+
+scenario "gear calculation, shown and printed to the spool file"
+start xterm-256color
+welcome_then_status
+step e "Drucker     ON"
+step d "Prg-Ende"
+step a "Berechnung der Entfaltung"
+send b
+sleep 0.3
+send Right
+send Right
+step Enter "Eingabeblock"
+field 28 Enter
+field 1 Enter
+field 1 Enter
+field 90 Escape
+wait_for "Anzahl Zähne/Kettenblatt"
+field 52 Enter
+wait_for "Anzahl Zähne/Ritzel"
+field 13 Enter
+wait_for "F3/F4-Ritzeln"
+step Space "8.94"
+expect_line 22 "48.3"
+step F5 "48.8"
+expect_line 6 "91"
+step Escape "Frage Druck"
+step Enter "F10-Abbruch"
+[ -f "$E2E_WORK/ZIRKANO.PRN" ] || fail "nothing printed"
+grep -q "Entfaltung in m bei einer Kurbelumdrehung" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks its heading"
+grep -q "Geschwindigkeit bei  91 Umdrehungen/Minute" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks the cadence"
+ends_on_sigterm
+finish
+
+scenario "help from the main menu: a link, back, and out"
+start xterm-256color
+welcome_then_status
+step F1 "So läuft das Programm ab"
+expect_line 25 "ESC-Verlassen"
+step F1 "Hilfe zu Zirkano - Inhalt"
+step Enter "So läuft das Programm ab"
+step Tab "Hilfe zu Zirkano - Inhalt"
+send Escape
+wait_gone "Hilfe zu Zirkano"
+wait_for "F10-Abbruch"
+expect_line 2 "Info    Auswahl Programmteil"
+ends_on_sigterm
+finish
+
+scenario "tour search by place in the demo tours"
+start xterm-256color
+welcome_then_status
+step a "Datei-Radtouren"
+step r "Suche nach"
+step s "Land/Staat"
+step o "Bitte den Ort eingeben"
+field Passau
+step Enter "Prg-Ende"
+step e "Fesplatte/Disk"
+step f "Datei laden"
+step l "Dateien hieraus laden"
+expect_present "TOUREN  .TOU"
+send Enter
+sleep 0.3
+send Enter
+step x "Prg-Ende"
+send Escape
+sleep 0.3
+send Right
+step Enter "Weitersuchen (j/n)"
+expect_present "von Passau"
+step J "Weitersuchen (j/n)"
+step j "Kein entsprechender (mehr)"
+send x
+wait_for "F10-Abbruch"
+ends_on_sigterm
+finish
+
+scenario "F10 in a pop-up aborts, then the welcome window again"
+start xterm-256color
+welcome_then_status
+step e "Fesplatte/Disk"
+step f "Disk-Informationen"
+step F10 "A B B R U C H"
+step x "Herzlich Willkommen im Programm"
+ends_on_sigterm
+finish
+
 scenario "no terminal on standard input"
 if out="$("$E2E_PROGRAM" </dev/null 2>&1)"; then
   echo "FAIL: started without a terminal" >&2
