@@ -76,6 +76,22 @@ constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
+// Raising to a capital: a-z and the accented letters that have a capital
+// in code page 437 (ä ö ü é å ç æ); every other byte stays.
+constexpr uint8_t capital(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 0x84: return 0x8E;  // ä
+    case 0x94: return 0x99;  // ö
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x86: return 0x8F;  // å
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    default: return c;
+  }
+}
+
 // Appends the UTF-8 form of a Unicode character.
 void appendUtf8(std::string& out, char32_t c);
 

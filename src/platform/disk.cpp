@@ -29,25 +29,11 @@ int errorForErrno(int e, bool pathPart) {
   }
 }
 
-uint8_t dosCapital(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  switch (c) {
-    case 0x84: return 0x8E;  // ä
-    case 0x94: return 0x99;  // ö
-    case 0x81: return 0x9A;  // ü
-    case 0x82: return 0x90;  // é
-    case 0x86: return 0x8F;  // å
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    default: return c;
-  }
-}
-
 namespace {
 
 std::string upper(std::string_view s) {
   std::string out(s);
-  for (auto& c : out) c = static_cast<char>(dosCapital(static_cast<uint8_t>(c)));
+  for (auto& c : out) c = static_cast<char>(cp437::capital(static_cast<uint8_t>(c)));
   return out;
 }
 
@@ -179,7 +165,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     std::string item = mapping.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
     pos = semi == std::string::npos ? mapping.size() : semi + 1;
     if (item.size() >= 3 && item[1] == '=') {
-      char letter = static_cast<char>(dosCapital(static_cast<uint8_t>(item[0])));
+      char letter = static_cast<char>(cp437::capital(static_cast<uint8_t>(item[0])));
       if (letter < 'A' || letter > 'Z') continue;
       std::error_code ec;
       fs::path p = fs::weakly_canonical(item.substr(2), ec);
@@ -244,7 +230,7 @@ void Disk::chdrive(std::string_view drive) {
 char Disk::splitDrive(std::string& path) const {
   char letter = drive_;
   if (path.size() >= 2 && path[1] == ':') {
-    letter = static_cast<char>(dosCapital(static_cast<uint8_t>(path[0])));
+    letter = static_cast<char>(cp437::capital(static_cast<uint8_t>(path[0])));
     path.erase(0, 2);
     if (!roots_.count(letter)) raise(err::pathNotFound);
   }

@@ -15,10 +15,6 @@ namespace zk {
 // Error number for a host errno value (file operations).
 int errorForErrno(int e, bool pathPart = false);
 
-// Raising to a capital in code page 437: a-z and the accented letters that
-// have a capital (ä ö ü é å ç æ); every other byte stays.
-uint8_t dosCapital(uint8_t c);
-
 class Disk {
  public:
   // Drive C: is the host's root. Further letters come from `drives`, in the

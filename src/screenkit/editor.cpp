@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "screenkit/windows.h"
 
@@ -494,19 +495,7 @@ void simpleedit(Kit& kit, int row, int col, std::string& text) {
 
 }  // namespace
 
-uint8_t capital(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  switch (c) {
-    case 0x84: return 0x8E;
-    case 0x94: return 0x99;
-    case 0x81: return 0x9A;
-    case 0x82: return 0x90;
-    case 0x86: return 0x8F;
-    case 0x87: return 0x80;
-    case 0x91: return 0x92;
-    default: return c;
-  }
-}
+uint8_t capital(uint8_t c) { return cp437::capital(c); }
 
 void lineedit(Kit& kit, int row, int col, std::string_view mask, std::string& text, int colour) {
   if (mask.empty()) return;

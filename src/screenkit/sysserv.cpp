@@ -1,5 +1,7 @@
 #include "screenkit/sysserv.h"
 
+#include "platform/cp437.h"
+
 #include "platform/disk.h"
 
 namespace zk {
@@ -37,7 +39,7 @@ int compare(std::string_view a, std::string_view b, int start, int count, int no
   for (long i = start; i < static_cast<long>(start) + count; ++i) {
     uint8_t x = at(a, i), y = at(b, i);
     if (x == y) continue;
-    if (nocase != 0 && (dosCapital(x) == y || dosCapital(y) == x)) continue;
+    if (nocase != 0 && (cp437::capital(x) == y || cp437::capital(y) == x)) continue;
     return 0;
   }
   return -1;

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/editor.h"
+#include "screenkit/sysserv.h"
 #include "screenkit/windows.h"
 #include "shell/prompts.h"
 
@@ -29,21 +30,6 @@ void takecrlf(InFile& f) {
   if (f.peek() == '\n') f.get();
 }
 
-// Capitals for the rider rule: a-z and the CP437 letters with a capital form.
-uint8_t foldcase(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  switch (c) {
-    case 0x84: return 0x8E;  // ä
-    case 0x94: return 0x99;  // ö
-    case 0x81: return 0x9A;  // ü
-    case 0x82: return 0x90;  // é
-    case 0x86: return 0x8F;  // å
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    default: return c;
-  }
-}
-
 bool isblanktext(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string_view trimblanks(std::string_view s) {
@@ -56,7 +42,7 @@ std::string_view trimblanks(std::string_view s) {
 bool sameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (foldcase(static_cast<uint8_t>(a[i])) != foldcase(static_cast<uint8_t>(b[i]))) return false;
+    if (cp437::capital(static_cast<uint8_t>(a[i])) != cp437::capital(static_cast<uint8_t>(b[i]))) return false;
   }
   return true;
 }
@@ -174,13 +160,8 @@ float fieldvalue(std::string_view text) {
 }
 
 bool namematch(std::string_view wanted, std::string_view stored) {
-  // Positions beyond the end of a shorter text count as blanks.
-  for (std::size_t i = 0; i < 24; ++i) {
-    uint8_t a = i < wanted.size() ? static_cast<uint8_t>(wanted[i]) : ' ';
-    uint8_t b = i < stored.size() ? static_cast<uint8_t>(stored[i]) : ' ';
-    if (a != b && foldcase(a) != foldcase(b)) return false;
-  }
-  return true;
+  // compare counts positions beyond the end of a shorter text as blanks.
+  return compare(wanted, stored, 1, 24, 1) == -1;
 }
 
 bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {

@@ -188,7 +188,8 @@ TEST_F(FakeLp, DefaultQueueHasNoDestinationOption) {
   print(*p, report);
   p->close();
   std::string args = dir_.read("args");
-  EXPECT_EQ(args.find("-d"), std::string::npos) << args;
+  // One argument, the file (whose random name may itself hold "-d").
+  EXPECT_NE(args.rfind("-d\n", 0), 0u) << args;
   EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 1) << args;
 }
 
