@@ -1,0 +1,145 @@
+// Run-time errors and the F10 abort as a user meets them from the menu, and
+// whole sections driven through the menu.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/cp437.h"
+#include "shell/state.h"
+#include "support/harness.h"
+
+namespace zk {
+namespace {
+
+struct Restarts : ::testing::Test {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  ShellState st;
+
+  test::ProgramRun run(std::string_view keys) {
+    host.keys(keys);
+    return test::runProgram(host, st);
+  }
+  static bool shows(const test::ProgramRun& r, std::string_view text) {
+    return r.screenAtStop.find(text) != std::string::npos;
+  }
+  // The screen of the last key wait, characters and attributes.
+  std::string golden(const test::ProgramRun& r) { return r.screenAtStop; }
+};
+
+// "Laufwerkwechsel" to a directory that does not exist: error 76.
+constexpr std::string_view missingPath = "efw" "C:\\NICHTDA{Enter}";
+
+TEST_F(Restarts, ErrorWindowNamesTheError) {
+  auto r = run(std::string(" ") + std::string(missingPath));
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "F E H L E R"));
+  EXPECT_TRUE(shows(r, "In der Abarbeitung ist"));
+  EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
+  EXPECT_TRUE(shows(r, "Pfad nicht existent"));
+  EXPECT_TRUE(shows(r, "Drücken Sie <ENTER>"));
+  EXPECT_TRUE(shows(r, "für einen Neustart !"));
+  test::expectGolden("shell/error76.txt", r.screenAtStop);
+}
+
+TEST_F(Restarts, ErrorWithoutTextShowsOnlyTheHeadings) {
+  // A record cut short: reading past the end of the file is error 62.
+  dir.write("kurz.tra", "\"Hans\",\"1.1.2024\"\r\n");
+  auto r = run(" ada" "Hans{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
+  EXPECT_TRUE(shows(r, "für einen Neustart !"));
+  test::expectGolden("shell/error62.txt", r.screenAtStop);
+}
+
+TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
+  dir.write("tour1.tou", "");
+  auto r = run(std::string(" ed" "are" "efl{Enter}{Enter}x") + "{Esc}" + std::string(missingPath) + "x");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_FALSE(shows(r, "Herzlich Willkommen"));
+  EXPECT_TRUE(shows(r, "Drucker    OFF"));  // the pull-down is re-entered
+  EXPECT_EQ(st.printeron, 1);
+  EXPECT_EQ(st.section, 4);
+  EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
+  EXPECT_EQ(st.fileloaded, 1);
+}
+
+TEST_F(Restarts, AHundredErrorsInARowStillShowTheErrorWindow) {
+  std::string keys = " e";
+  for (int i = 0; i < 101; ++i) keys += "fw" "C:\\NICHTDA{Enter}" + std::string(i < 100 ? "x" : "");
+  auto r = run(keys);
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Pfad nicht existent"));
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+TEST_F(Restarts, F1AtTheErrorWindowShowsHelpThenRestarts) {
+  std::filesystem::copy_file(std::string(ZIRKANO_BINARY_DIR) + "/help/zikhilf.hlp", dir.path / "zikhilf.hlp");
+  auto r = run(std::string(" ") + std::string(missingPath) + "{F1}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "So läuft das Programm ab"));
+  r = run(std::string(" ") + std::string(missingPath) + "{F1}{Esc}");
+  EXPECT_FALSE(shows(r, "F E H L E R"));
+  EXPECT_TRUE(shows(r, "Prg-Ende"));
+}
+
+TEST_F(Restarts, F10AtTheErrorWindowAborts) {
+  auto r = run(std::string(" ") + std::string(missingPath) + "{F10}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "A B B R U C H"));
+  test::expectGolden("shell/abort.txt", r.screenAtStop);
+}
+
+TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
+  auto r = run(" ed" "ab{Right}{Right}{Enter}" "28{Enter}2{Enter}2{Enter}80{Esc}" "52{Enter}42{Enter}13{Enter}21{Enter}"
+               " ");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Entfaltung in m :    8.94"));
+  EXPECT_TRUE(shows(r, "erreichte Geschwindigkeit km/h :    42.9"));
+  r = run(" ed" "ab{Right}{Right}{Enter}" "28{Enter}2{Enter}2{Enter}80{Esc}" "52{Enter}42{Enter}13{Enter}21{Enter}"
+          " {Esc}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Prg-Ende"));
+  std::ifstream golden(std::string(ZIRKANO_GOLDEN_DIR) + "/gear/print_28_2x2.prn", std::ios::binary);
+  std::string want((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(want.empty());
+  // The second run printed once; the first run's program never reached the prompt.
+  EXPECT_EQ(host.capture().bytes, want);
+}
+
+TEST_F(Restarts, MissingValueGivesMessageFour) {
+  auto r = run(" ab{Right}{Right}{Enter}" "28{Enter}{Enter}1{Enter}{Esc}" "13{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Sie haben unvollständige"));
+}
+
+TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
+  auto r = run(" ab{Right}{Right}{Enter}" "28{Enter}1{Enter}2{Enter}80{Esc}" "52{Enter}" "13{Enter}0{Enter}"
+               " {Right}{Down}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, "Division durch Null"));
+}
+
+TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
+  std::ifstream in(std::string(ZIRKANO_SOURCE_DIR) + "/demo/packen.lst", std::ios::binary);
+  std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(demo.empty());
+  dir.write("packen.lst", demo);
+  auto r = run(" ar{Up}{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}"
+               "{Enter}{Enter}{Down}Zeltheringe{Esc}j"  // change item 2 and save
+               "ed{Right}{Enter}"                       // printer on, run again
+               "{Enter}{Enter}{Esc}n{Enter}");          // no save, print
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.savefile, "PACKEN  .LST");
+  std::string saved = dir.read("packen.lst");
+  EXPECT_NE(saved.find("\"Zeltheringe     \"\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\"Sommertour 2025"), std::string::npos);
+  const std::string& printed = host.capture().bytes;
+  EXPECT_NE(printed.find("Name : Sommertour 2025"), std::string::npos);
+  EXPECT_NE(printed.find("Zeltheringe"), std::string::npos);
+  EXPECT_EQ(printed.find("Flickzeug"), std::string::npos);
+  EXPECT_NE(printed.find("Luftpumpe"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk
