@@ -167,8 +167,10 @@ bool namematch(std::string_view wanted, std::string_view stored) {
 bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
   std::string_view name = trimblanks(savefile);
   auto dot = name.rfind('.');
+  // The name part must be a DOS name part too: a typed "tour.tou" would
+  // otherwise become a file the lists never show.
   if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) &&
-      !isblanktext(name.substr(0, dot))) {
+      !isblanktext(name.substr(0, dot)) && name.substr(0, dot).find('.') == std::string_view::npos) {
     return true;
   }
 

@@ -49,7 +49,7 @@ TEST(FitSaveName, OtherNamesAreQuestioned) {
   test::TempDir dir;
   HeadlessHost host(dir.path);
   Kit kit(host);
-  for (std::string name : {"reise   .tou", "    .tra", "", "tra", "log.lst", "log.trax"}) {
+  for (std::string name : {"reise   .tou", "    .tra", "", "tra", "log.lst", "log.trax", "tag.tra .tra"}) {
     std::string keep = name;
     EXPECT_THROW(fitsavename(kit, name, ".tra"), ScriptExhausted) << keep;  // waits for an answer
     EXPECT_EQ(name, keep);
