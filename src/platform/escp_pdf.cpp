@@ -48,8 +48,9 @@ class Layouter {
 
  private:
   void linefeed() {
+    // Blank lines on a sheet we ran over onto still leave it unused, so a
+    // form feed after them ejects nothing.
     col_ = 0;
-    continued_ = false;
     if (++line_ >= pageLines) newpage();
   }
 
