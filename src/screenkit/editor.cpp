@@ -3,6 +3,7 @@
 #include "screenkit/editor.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,12 @@ class KeyCount {
     stuffkeys(kit_, {key::end});
   }
   KeyPress take() {
+    // Keys that did not fit back into the ring go first, before anything
+    // the terminal still holds.
+    while (!overflow_.empty() && !kit_.keyboard.full()) {
+      kit_.keyboard.push(overflow_.front());
+      overflow_.pop_front();
+    }
     KeyPress k = getkey(kit_);
     ++taken_;
     return k;
@@ -153,16 +160,21 @@ class KeyCount {
     // Keys typed after the first one (a fast typist, a paste) stay behind
     // the two: only type-ahead from before the edit is dropped. Pushed
     // directly so an Alt-typed character keeps its shift state.
-    std::vector<KeyPress> behind;
-    while (auto w = kit_.keyboard.take()) behind.push_back(*w);
-    kit_.keyboard.push(KeyPress{key::ctrl('Y'), 0});
-    kit_.keyboard.push(k);
-    for (const auto& b : behind) kit_.keyboard.push(b);
+    std::deque<KeyPress> keys{KeyPress{key::ctrl('Y'), 0}, k};
+    while (auto w = kit_.keyboard.take()) keys.push_back(*w);
+    for (const auto& b : overflow_) keys.push_back(b);
+    overflow_.clear();
+    while (!keys.empty() && !kit_.keyboard.full()) {
+      kit_.keyboard.push(keys.front());
+      keys.pop_front();
+    }
+    overflow_ = std::move(keys);  // the ring holds 15 keys; the rest waits here
   }
 
  private:
   Kit& kit_;
   int taken_ = 0;
+  std::deque<KeyPress> overflow_;
 };
 
 struct Segment {

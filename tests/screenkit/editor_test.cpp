@@ -103,6 +103,8 @@ const LineCase lineCases[] = {
     {"CommaInTextSegmentIsText", "lllll", "", "a,b{Enter}", "a,b  ", 13},
     // keys typed quickly after the first one are not lost with the restart
     {"FastTypingKeptAfterFirstKey", "rrrrr", "   25", "1{Ahead}2{Ahead}{Enter}", "   12", 13},
+    // more keys at once than the key ring holds
+    {"LongBurstKept", "lllllllllllllllllllllllll", "", "E{Ahead}r{Ahead}i{Ahead}k{Ahead}a{Ahead} {Ahead}M{Ahead}u{Ahead}s{Ahead}t{Ahead}e{Ahead}r{Ahead}m{Ahead}a{Ahead}n{Ahead}n{Ahead}-{Ahead}N{Ahead}o{Ahead}r{Ahead}d{Ahead}{Enter}", "Erika Mustermann-Nord    ", 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases),
