@@ -1,5 +1,7 @@
 #include "screenkit/windows.h"
 
+#include <vector>
+
 #include "platform/errors.h"
 
 namespace zk {
@@ -288,6 +290,14 @@ bool keypressed(Kit& kit) {
 
 void stuffkeys(Kit& kit, std::span<const KeyWord> keys) { kit.keyboard.stuff(keys); }
 void stuffkeys(Kit& kit, std::initializer_list<KeyWord> keys) { kit.keyboard.stuff(keys); }
+
+void stuffahead(Kit& kit, KeyWord key) {
+  pump(kit);
+  std::vector<KeyPress> waiting;
+  while (auto k = kit.keyboard.take()) waiting.push_back(*k);
+  kit.keyboard.push(KeyPress{key, 0});
+  for (const auto& k : waiting) kit.keyboard.push(k);  // a full ring drops the last, as typing would
+}
 
 void color(Kit& kit, int fg, int bg) { kit.textattr = static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F)); }
 

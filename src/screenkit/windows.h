@@ -47,6 +47,9 @@ KeyPress getkey(Kit& kit);
 bool keypressed(Kit& kit);
 void stuffkeys(Kit& kit, std::span<const KeyWord> keys);
 void stuffkeys(Kit& kit, std::initializer_list<KeyWord> keys);
+// Puts a key in front of the keys already waiting (a hot key's ENTER), so
+// that keys typed quickly after it are not lost as with stuffkeys.
+void stuffahead(Kit& kit, KeyWord key);
 
 // Plain output at the cursor in the current colour, as the program's own
 // screen statements do.

@@ -61,6 +61,12 @@ TEST_F(MainMenu, SectionAndModesAreRecorded) {
   EXPECT_EQ(st.ridername, "Hans Rad" + std::string(19, ' '));
 }
 
+TEST_F(MainMenu, HotKeysTypedQuicklyAreNotLost) {
+  auto r = run(" a{Ahead}b");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.section, 2);
+}
+
 TEST_F(MainMenu, EscInASectionPullDownRecordsNothing) {
   auto r = run(" a{Down}{Esc}");
   ASSERT_TRUE(r.keysRanOut);
