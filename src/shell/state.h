@@ -22,6 +22,9 @@ struct ShellState {
   std::string loadedfile;
   int16_t fileloaded = 0;
 
+  // Extension the save-name dialog used last ("" before its first use).
+  std::string saveext;
+
   std::string mainmenuon, mainmenuoff, diskmenu, trainmenu, tourmenu, searchmenu;
   std::string mainstatus, editstatus, helpstatus;
 };

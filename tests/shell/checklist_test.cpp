@@ -1,0 +1,206 @@
+// Tour checklists: reading, atomic saving, the save-name guard, printouts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "screenkit/windows.h"
+#include "shell/checklist.h"
+#include "support/harness.h"
+#include "training/datafile.h"
+
+namespace zk {
+namespace {
+
+using test::at;
+
+struct Checklists : ::testing::Test {
+  test::TempDir dir;
+  HeadlessHost host{dir.path};
+  Kit kit{host};
+  int16_t printeron = 0, fileloaded = 0, savenamed = 0;
+  std::string loadedfile, savefile;
+
+  std::vector<std::string> readall(const std::string& name) {
+    InFile in(host.disk(), name);
+    std::vector<std::string> fields;
+    while (!atend(in)) fields.push_back(readfield(in));
+    return fields;
+  }
+  // A checklist file of n fields "F1", "F2", ...
+  void writefields(const std::string& name, int n) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) bytes += "\"F" + std::to_string(i) + "\"\r\n";
+    dir.write(name, bytes);
+  }
+  void run() { checklist(kit, printeron, loadedfile, fileloaded, savefile, savenamed); }
+};
+
+std::vector<std::string> awkwardItems() {
+  std::vector<std::string> items;
+  for (int k = 1; k <= 60; ++k) {
+    switch (k % 5) {
+      case 0: items.push_back(""); break;
+      case 1: items.push_back("Schlauch, 28\""); break;  // quote cannot be stored
+      case 2: items.push_back("  Pumpe   "); break;
+      case 3: items.push_back(std::string("Flickzeug, Reifenheber"_cp).substr(0, 16)); break;
+      default: items.push_back("Öl " + std::to_string(k)); break;
+    }
+  }
+  return items;
+}
+
+TEST_F(Checklists, SavedListReadsBackAsTheSame62Fields) {
+  auto items = awkwardItems();
+  checksave(kit, "liste.lst", " Alpen, Sommer ", "Reschenpass", items, 60);
+  auto fields = readall("LISTE.LST");
+  ASSERT_EQ(fields.size(), 62u);
+  EXPECT_EQ(fields[0], " Alpen, Sommer ");
+  EXPECT_EQ(fields[1], "Reschenpass");
+  for (int k = 1; k <= 60; ++k) {
+    std::string want = items[static_cast<std::size_t>(k - 1)];
+    for (auto& c : want) if (c == '"') c = '\'';
+    EXPECT_EQ(fields[static_cast<std::size_t>(k + 1)], want) << "item " << k;
+  }
+}
+
+TEST_F(Checklists, FailedSaveLeavesThePreviousFileIntact) {
+  checksave(kit, "alt.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  std::string before = dir.read("alt.lst");
+  // The temporary file cannot be created: a directory stands in its way.
+  std::filesystem::create_directory(dir.path / (".alt.lst." + std::to_string(::getpid()) + ".tmp"));
+  try {
+    checksave(kit, "alt.lst", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
+    FAIL() << "save should fail";
+  } catch (const RuntimeError&) {
+  }
+  EXPECT_EQ(dir.read("alt.lst"), before);
+}
+
+TEST_F(Checklists, LoadedFileFillsTheFormAndSavesBack) {
+  std::vector<std::string> items(60);
+  for (int k = 1; k <= 60; ++k) items[static_cast<std::size_t>(k - 1)] = "Teil " + std::to_string(k);
+  checksave(kit, "pack.lst", "Packliste", "Donau", items, 60);
+  fileloaded = 1;
+  loadedfile = "PACK    .LST";
+  // list name and tour ENTER, the form ended with ESC, then save: yes
+  host.keys("{Enter}{Enter}{Esc}j");
+  run();
+  EXPECT_EQ(savefile, "PACK    .LST");
+  auto fields = readall("pack.lst");
+  ASSERT_EQ(fields.size(), 62u);
+  EXPECT_EQ(fields[0], "Packliste" + std::string(16, ' '));
+  EXPECT_EQ(fields[2], "Teil 1" + std::string(10, ' '));
+}
+
+TEST_F(Checklists, FieldsAppearWhereTheyBelong) {
+  writefields("f.lst", 7);
+  fileloaded = 1;
+  loadedfile = "F       .LST";
+  EXPECT_THROW(run(), ScriptExhausted);  // stops in the list-name field
+  EXPECT_EQ(at(kit.screen, 5, 20, 2), "F1");
+  EXPECT_EQ(at(kit.screen, 6, 20, 2), "F2");
+  EXPECT_EQ(at(kit.screen, 5, 10, 7), "Liste :");
+}
+
+TEST_F(Checklists, SixtyFiveFieldsLoadSixtySixAreAnIndexError) {
+  writefields("ok.lst", 65);
+  fileloaded = 1;
+  loadedfile = "OK      .LST";
+  host.keys("{Esc}{Esc}{Esc}n");
+  run();
+  writefields("bad.lst", 66);
+  loadedfile = "BAD     .LST";
+  try {
+    run();
+    FAIL() << "66 fields must not load";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, err::subscript);
+  }
+}
+
+TEST_F(Checklists, EmptyFileIsReadPastEnd) {
+  dir.write("leer.lst", "");
+  fileloaded = 1;
+  loadedfile = "LEER    .LST";
+  try {
+    run();
+    FAIL();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, err::inputPastEnd);
+  }
+}
+
+TEST_F(Checklists, LoadedFileOfAnotherKindIsRefused) {
+  fileloaded = 1;
+  loadedfile = "ERIKA   .TRA";
+  host.keys("x");
+  run();
+  EXPECT_EQ(host.keysLeft(), 0u);
+  EXPECT_NE(test::screenText(kit.screen).find("Sie haben vergessen"), std::string::npos);
+}
+
+TEST_F(Checklists, NeverOverwritesATrainingFile) {
+  dir.write("erika.tra", "\"Erika\",\"1.5.2024\",\"  42\",\"  21\",\"85\",\"schön\"\r\n");
+  const std::string before = dir.read("erika.tra");
+  savenamed = 1;
+  savefile = "erika   .tra";
+  // ESC three times, save: yes, then the name box is left with ESC
+  host.keys("{Esc}{Esc}{Esc}j{Esc}x");
+  run();
+  EXPECT_EQ(dir.read("erika.tra"), before);
+}
+
+TEST_F(Checklists, WithoutNameOrFileNothingIsAsked) {
+  host.keys("{Esc}{Esc}{Esc}");
+  run();  // no save question: the keys suffice
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST_F(Checklists, BlankFormPrintout) {
+  printeron = 1;
+  host.keys("{Enter}");
+  checkform(kit, printeron);
+  const std::string& p = host.capture().bytes;
+  test::expectGolden("shell/checkform.prn", p);
+  EXPECT_EQ(p.substr(0, 4), "\r\n\r\n");
+  EXPECT_EQ(p.substr(4, 2 + 18 + 28), "\x1B" "E" + std::string(18, ' ') + std::string("Check - Liste für Radtouren"_cp) + "\r");
+  EXPECT_EQ(p.substr(p.size() - 6), "\r\r\n\f\r\n");
+  std::size_t rows = 0, pos = 0;
+  const std::string dotted = "       " + std::string(21, '.') + "    " + std::string(21, '.');
+  while ((pos = p.find(dotted, pos)) != std::string::npos) ++rows, ++pos;
+  EXPECT_EQ(rows, 25u);
+}
+
+TEST_F(Checklists, PrinterOffGivesMessageSix) {
+  host.keys("x");
+  checkform(kit, printeron);
+  EXPECT_TRUE(host.capture().bytes.empty());
+  EXPECT_NE(test::screenText(kit.screen).find("auf 'ON' stellen !"), std::string::npos);
+}
+
+TEST_F(Checklists, EscAtThePrinterRequestPrintsNothing) {
+  printeron = 1;
+  host.keys("{Esc}");
+  checkform(kit, printeron);
+  EXPECT_TRUE(host.capture().bytes.empty());
+}
+
+TEST_F(Checklists, FilledPrintout) {
+  std::vector<std::string> items(60, std::string(16, ' '));
+  items[0] = "Pumpe           ";
+  items[3] = "Regenjacke      ";
+  items[4] = "Flickzeug       ";
+  items[59] = "Karte           ";
+  host.keys("{Enter}");
+  checkprint(kit, 60, "Sommer 2024              ", "Elberadweg               ", items);
+  const std::string& p = host.capture().bytes;
+  test::expectGolden("shell/checkprint.prn", p);
+  EXPECT_NE(p.find("         Name : Sommer 2024"), std::string::npos);
+  EXPECT_NE(p.find("    Pumpe"), std::string::npos);
+  EXPECT_NE(p.find(std::string(4, ' ') + std::string(41, '-') + std::string(30, '-') + "\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk
