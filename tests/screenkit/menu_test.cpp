@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -424,6 +425,18 @@ TEST_F(MenuTest, AltLetterInPulldownPicksGroup) {
   ASSERT_TRUE(bar("{Alt-I}{Enter}"));
   EXPECT_EQ(menugroup(kit), 1);
   EXPECT_EQ(menudepth(kit), 1);
+}
+
+TEST_F(MenuTest, KeyKeepingGroupReentersPulldownInPlace) {
+  const auto before = kit.screen.cells();
+  ASSERT_TRUE(bar("{Down}{Down}{Home}{Alt-I}{Enter}"));
+  EXPECT_EQ(menugroup(kit), 1);
+  EXPECT_EQ(menuitem(kit), 2);
+  EXPECT_EQ(menudepth(kit), 1);
+  EXPECT_TRUE(kit.slots[43].saved.empty());  // no second window was stacked
+  closemenu(kit);
+  EXPECT_TRUE(std::equal(before.begin() + Screen::index(3, 1), before.end(),
+                         kit.screen.cells().begin() + Screen::index(3, 1)));
 }
 
 TEST_F(MenuTest, ExitKeyEndsBarAtOnce) {
