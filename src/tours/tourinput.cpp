@@ -28,7 +28,13 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     while (!finished) {
       fieldkeys(kit, exitkeys);
       editfields(kit, field, tourform::fields, rec, 32);
-      switch (lastkey(kit)) {
+      // A field the cursor never entered still holds its full width, so the
+      // record on file looks the same whichever fields were visited.
+      for (std::size_t i = 0; i < rec.size(); ++i) {
+        const std::size_t width = tourform::fields[i].mask.size();
+        if (rec[i].size() < width) rec[i].resize(width, ' ');
+      }
+      switch (commandkey(kit)) {
         case 59:
           helptopic(kit, 4);
           statusline(kit, 25, texts::editstatus, 112, 116);

@@ -78,7 +78,7 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
       goon = askgoon(kit);
       if (printeron != 0) {
         printerprompt(kit);
-        switch (lastkey(kit)) {
+        switch (commandkey(kit)) {
           case 13: tourprint(kit, rec); break;
           case 59: helptopic(kit, 3); break;
           case 68: onabort();

@@ -73,8 +73,8 @@ struct Tally {
   }
 };
 
-// A text cut to the cells left before the frame, so that an overlong field
-// from a foreign file cannot run over the rest of the screen.
+// A text cut to the columns a page change blanks, so that an overlong field
+// from a foreign file neither runs over the frame nor stays on the next page.
 std::string_view fit(std::string_view s, int col, int lastcol) {
   auto room = static_cast<std::size_t>(lastcol - col + 1);
   return s.size() > room ? s.substr(0, room) : s;
@@ -199,11 +199,11 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
       if (!lastwasrider) continue;
       t.add(rec);
       ++row;
-      printat(kit, row, 5, fit(rec[1], 5, 78));
+      printat(kit, row, 5, fit(rec[1], 5, 77));
       printat(kit, row, 17, picture(fieldvalue(rec[2]), "####.#"));
       printat(kit, row, 31, picture(fieldvalue(rec[3]), "####.#"));
       printat(kit, row, 42, picture(fieldvalue(rec[4]), "#####"));
-      printat(kit, row, 50, fit(rec[5], 50, 78));
+      printat(kit, row, 50, fit(rec[5], 50, 77));
       bool end = atend(f);
       if (end) screentotals(kit, row, t);
       if (row == 20 || end) {

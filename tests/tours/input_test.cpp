@@ -53,10 +53,8 @@ TEST(TourInput, EnteredTourIsAppendedWhenSaveIsAnswered) {
   Input in;
   ASSERT_TRUE(in.run("Frankreich{Enter}Elsass{Enter}Straßburg - Colmar,{Enter}Mulhouse{Enter}85{Esc}jj"))
       << in.screen();
-  // The fields the cursor passed come back at their full width; the others
-  // were never edited and stay empty.
+  // Every field at its full width, also those the cursor never entered.
   auto want = tourrecord({"Frankreich", "Elsass", cp437::fromUtf8("Straßburg - Colmar,"), "Mulhouse", "85"});
-  for (std::size_t i = 5; i < 15; ++i) want[i].clear();
   ASSERT_EQ(in.files().size(), 1u);
   EXPECT_EQ(in.dir.read(in.files()[0].string()), encoderecord(want));
   EXPECT_EQ(in.records(), std::vector<std::vector<std::string>>{want});
@@ -71,9 +69,7 @@ TEST(TourInput, NoToTheEndQuestionGivesAnEmptyFormInField1) {
   auto recs = in.records();
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[0][0], tourrecord({"Schweiz"})[0]);
-  std::vector<std::string> empty(15);
-  empty[0] = std::string(52, ' ');
-  EXPECT_EQ(recs[1], empty);
+  EXPECT_EQ(recs[1], tourrecord({}));
 }
 
 TEST(TourInput, DeclinedSaveWritesNothing) {

@@ -185,6 +185,19 @@ TEST(TourSearch, OtherKeysAtThePrinterPromptPrintNothing) {
   EXPECT_TRUE(s.host.capture().bytes.empty());
 }
 
+TEST(TourSearch, TypedLettersAtThePrinterPromptAreNoFunctionKeys) {
+  // ";" and "D" carry the codes of F1 and F10: typed, they print nothing,
+  // show no help and do not abort.
+  Search s;
+  s.printeron = 1;
+  ASSERT_TRUE(s.run(2, "elsass", "j;{Enter}")) << s.screen();
+  EXPECT_EQ(s.host.beeps, 1);  // the closing notice only, no help
+  Search d;
+  d.printeron = 1;
+  ASSERT_TRUE(d.run(2, "elsass", "jD{Enter}")) << d.screen();
+  EXPECT_TRUE(d.host.capture().bytes.empty());
+}
+
 TEST(TourSearch, BlankFileNameGivesMessage3) {
   Search s;
   s.loadedfile = "        .TOU";

@@ -108,6 +108,18 @@ TEST_F(EvalFixture, ThirteenthRecordStartsANewPage) {
   for (int r = 12; r <= 20; ++r) EXPECT_EQ(at(r, 3, 75), std::string(75, ' ')) << "row " << r;
 }
 
+TEST_F(EvalFixture, OverlongRemarkStopsWhereThePageIsBlanked) {
+  // A file written by other means: unquoted, short fields, LF after CR.
+  std::string f;
+  for (int i = 0; i < 13; ++i) f += "anna schmidt,1.5.24,10,20,80," + std::string(40, 'x') + "\r\n";
+  dir.write(file, f);
+  host.keys("{Enter}");
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(9, 50, 28), std::string(28, 'x'));
+  for (int r = 12; r <= 20; ++r) EXPECT_EQ(at(r, 3, 76), std::string(76, ' ')) << "row " << r;
+  EXPECT_EQ(kit.screen.get(9, 79).ch, ' ');
+}
+
 TEST_F(EvalFixture, HugeSumIsMarkedWithPercent) {
   dir.write(file, rec("Anna Schmidt", "01.05.2024", "6000", "20", "80", "") +
                       rec("Anna Schmidt", "02.05.2024", "6000", "20", "80", ""));
