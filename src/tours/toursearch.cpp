@@ -22,17 +22,15 @@ std::string_view fieldof(const std::vector<std::string>& rec, int i) {
                                           : std::string_view();
 }
 
-// Each field at least as wide as its mask, so a tour shown later covers all
-// of the one before even when a file holds shorter fields; never past column
-// 79, so the frame stays whole.
+// Each line filled with blanks up to column 79, so a tour shown later covers
+// all of the one before even when a file holds shorter or longer fields than
+// the form gives; never past column 79, so the frame stays whole.
 void showtour(Kit& kit, const std::vector<std::string>& rec) {
   for (int i = 0; i < tourfield::count; ++i) {
     const auto& s = tourform::shown[static_cast<std::size_t>(i)];
     std::string text(s.caption);
     text += fieldof(rec, i);
-    std::size_t width = s.caption.size() + tourform::fields[static_cast<std::size_t>(i)].mask.size();
-    if (text.size() < width) text.resize(width, ' ');
-    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(80 - s.col)));
+    text.resize(static_cast<std::size_t>(80 - s.col), ' ');
     printat(kit, s.row, s.col, text);
   }
 }

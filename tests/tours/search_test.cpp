@@ -156,6 +156,16 @@ TEST(TourSearch, F10AtTheQuestionOrThePrinterPromptAborts) {
   EXPECT_THROW(p.run(1, "frank", "j{F10}"), Abort);
 }
 
+TEST(TourSearch, ALaterTourCoversAnOverlongEarlierOne) {
+  // Written by other means: unquoted fields, one far longer than the form's.
+  Search s;
+  s.dir.write("touren.tou", "Frankreich " + std::string(60, 'x') + ",a,b,c,1,d,e,f,g,h,i,j,k,l,m\r\n" +
+                                "FRANKEN,a,b,c,2,d,e,f,g,h,i,j,k,l,m\r\n");
+  EXPECT_FALSE(s.run(1, "frank", "j"));
+  EXPECT_EQ(s.row(6, 10, 70), "Land/Staat: FRANKEN" + std::string(51, ' '));
+  EXPECT_EQ(s.kit.screen.get(6, 80).ch, 0xBA);  // the frame stays
+}
+
 TEST(TourSearch, NoStopsTheSearchAtOnce) {
   Search s;
   EXPECT_FALSE(s.run(1, "frank", "n"));
