@@ -111,7 +111,7 @@ bool split83(std::string_view name, std::string& base, std::string& ext) {
   if (dot != std::string_view::npos && ext.empty()) return false;  // "NAME."
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   for (unsigned char c : base + ext) {
-    if (!validDosChar(c) || c == ' ') return false;
+    if (!validDosChar(c) || c == ' ' || c == '.') return false;  // one dot at most
   }
   return true;
 }

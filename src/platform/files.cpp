@@ -13,13 +13,20 @@ namespace zk {
 
 InFile::InFile(const Disk& disk, std::string_view dosname) {
   auto path = disk.resolve(dosname);
-  f_ = std::fopen(path.c_str(), "rb");
-  if (!f_) raise(errorForErrno(errno));
+  // Not blocking: a named pipe without a writer must not hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raise(errorForErrno(errno));
   struct stat st {};
-  if (::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f_);
-    f_ = nullptr;
-    raise(err::fileNotFound);  // a directory is no file to read
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool dir = S_ISDIR(st.st_mode);
+    ::close(fd);
+    raise(dir ? err::fileNotFound : err::deviceIo);  // only plain files hold data
+  }
+  f_ = ::fdopen(fd, "rb");
+  if (!f_) {
+    int e = errno;
+    ::close(fd);
+    raise(errorForErrno(e));
   }
 }
 
@@ -59,12 +66,14 @@ int writeAll(int fd, std::string_view bytes) {
 
 void appendFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
   auto path = disk.resolve(dosname);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Not blocking: a named pipe without a reader must not hang the program.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) raise(errorForErrno(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool dir = S_ISDIR(st.st_mode);
     ::close(fd);
-    raise(err::permissionDenied);
+    raise(dir ? err::permissionDenied : err::deviceIo);
   }
   int e = writeAll(fd, bytes);
   if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;

@@ -1,5 +1,6 @@
 // The DOS view of the disk and the small system services.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/cp437.h"
 #include "platform/disk.h"
@@ -107,6 +108,13 @@ TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
   EXPECT_EQ(in.get(), 'r');
 }
 
+TEST_F(DiskTree, NamedPipesNeitherHangNorCountAsFiles) {
+  ASSERT_EQ(::mkfifo((tmp.path / "ROHR.TOU").c_str(), 0600), 0);
+  // No writer and no reader: opening must fail at once instead of waiting.
+  EXPECT_EQ(errorOf([&] { InFile in(disk, "ROHR.TOU"); }), err::deviceIo);
+  EXPECT_NE(errorOf([&] { appendFile(disk, "ROHR.TOU", "a"); }), 0);
+}
+
 struct SearchCase {
   const char* mask;
   std::vector<std::string> names;
@@ -115,7 +123,7 @@ struct SearchCase {
 TEST(DiskSearch, ListsOrdinary83FilesByDosMask) {
   TempDir tmp;
   for (const char* f : {"tour1.tou", "TOUR2.TOU", "Tour10.tou", "rider.tra", "readme", "liste.lst",
-                        "langername.tou", "x.toux", ".versteckt", ".tour3.tou", "a.b.tou", "name.",
+                        "langername.tou", "x.toux", ".versteckt", ".tour3.tou", "a.b.tou", "a.b.c", "name.",
                         "r\u00e4der.tou", "caf\u00e9\u4e2d.tou"}) {
     tmp.write(f, "x");
   }

@@ -189,6 +189,49 @@ TEST_F(Checklists, EscAtThePrinterRequestPrintsNothing) {
   EXPECT_TRUE(host.capture().bytes.empty());
 }
 
+TEST_F(Checklists, PrinterRequestKeys) {
+  // F1 shows the help (a beep where no help file is) and then prints.
+  printeron = 1;
+  host.keys("{F1}");
+  checkform(kit, printeron);
+  EXPECT_EQ(host.beeps, 1);
+  test::expectGolden("shell/checkform.prn", host.capture().bytes);
+
+  // F10 is the abort; nothing goes to the printer.
+  HeadlessHost other(dir.path);
+  Kit k(other);
+  other.keys("{F10}");
+  EXPECT_THROW(checkform(k, printeron), Abort);
+  EXPECT_TRUE(other.capture().bytes.empty());
+}
+
+TEST_F(Checklists, EmptyFormWithPrinterOnAsksNothingAndPrints) {
+  printeron = 1;
+  // list name, tour and form ended with ESC; no save question; the printer
+  // request answered with ENTER
+  host.keys("{Esc}{Esc}{Esc}{Enter}");
+  run();
+  const std::string& p = host.capture().bytes;
+  EXPECT_NE(p.find("         Name : " + std::string(25, ' ') + "\r\n"), std::string::npos);
+  EXPECT_EQ(p.substr(p.size() - 6), "\r\r\n\f\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(at(kit.screen, 25, 5, 8), "F1-Hilfe");  // the main status line again
+}
+
+TEST_F(Checklists, HelpEndsTheFormAndTheSaveQuestionFollows) {
+  writefields("h.lst", 3);
+  fileloaded = 1;
+  loadedfile = "H       .LST";
+  host.keys("{Enter}{Enter}{F1}j");
+  run();
+  EXPECT_EQ(host.beeps, 1);
+  auto fields = readall("h.lst");
+  ASSERT_EQ(fields.size(), 62u);
+  EXPECT_EQ(fields[2], "F3" + std::string(14, ' '));
+  EXPECT_EQ(fields[3], "");
+  EXPECT_EQ(savefile, "H       .LST");
+}
+
 TEST_F(Checklists, FilledPrintout) {
   std::vector<std::string> items(60, std::string(16, ' '));
   items[0] = "Pumpe           ";
