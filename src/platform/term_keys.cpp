@@ -88,6 +88,9 @@ std::vector<KeyPress> decode(Input in, bool escaped, const ExtendedKeys& ext) {
     if (c >= '0' && c <= '9') return {KeyPress{altDigit(c), 0}};
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return {KeyPress{key::alt(static_cast<char>(c)), shiftAlt}};
   }
+  // Terminals that send Alt as an ESC prefix do so for F1 too; Alt + F1 is
+  // the help's way back.
+  if (escaped && in.keycode && in.value == KEY_F(1)) return {KeyPress{key::altF1, shiftAlt}};
   std::vector<KeyPress> out;
   if (escaped) out.push_back(KeyPress{key::esc, 0});
   for (const auto& k : plain(in, ext)) out.push_back(k);

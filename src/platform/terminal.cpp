@@ -194,8 +194,14 @@ class TerminalHost : public Host {
     endwin();
     const std::string path = program.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    // The module works where the user works: in the current DOS directory,
+    // which a drive change may have moved away from where we started.
+    std::error_code ec;
+    const std::filesystem::path before = std::filesystem::current_path(ec);
+    std::filesystem::current_path(disk_->hostCwd(), ec);
     ::execv(path.c_str(), argv);
     int e = errno;
+    if (!before.empty()) std::filesystem::current_path(before, ec);
     // Still here: take the terminal back and repaint it at the next wait.
     refresh();
     renderer_.invalidate();

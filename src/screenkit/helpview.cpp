@@ -251,7 +251,8 @@ class Viewer {
         x += 8 - x % 8;
         continue;
       }
-      kit_.screen.put(top_ + 1, left_ + 2 + x, static_cast<uint8_t>(ch), a);
+      // The title stands one column further in than the text.
+      kit_.screen.put(top_ + 1, left_ + 3 + x, static_cast<uint8_t>(ch), a);
       ++x;
     }
   }

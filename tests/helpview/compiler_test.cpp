@@ -113,11 +113,11 @@ TEST(HelpCompiler, CompiledFileInTheViewer) {
   helpoutfit(kit, 1);
   host.keys("abl{Enter}");
   EXPECT_FALSE(runWithKit(host, kit, [&] { help(kit, "t.hlp", "Inhalt", 0); }));
-  EXPECT_EQ(at(kit.screen, 4, 10, 12), "So geht es  ");
+  EXPECT_EQ(at(kit.screen, 4, 11, 12), "So geht es  ");
   EXPECT_EQ(at(kit.screen, 6, 10, 8), "Inhalt  ");
   host.keys("{Enter}");  // the link back leads to topic 0
   EXPECT_FALSE(runWithKit(host, kit, [&] { help(kit, "t.hlp", "Ablauf", 0); }));
-  EXPECT_EQ(at(kit.screen, 4, 10, 8), "Inhalt  ");
+  EXPECT_EQ(at(kit.screen, 4, 11, 8), "Inhalt  ");
   EXPECT_EQ(at(kit.screen, 6, 10, 12), "Zum Ablauf  ");
 }
 

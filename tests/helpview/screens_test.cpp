@@ -41,7 +41,7 @@ TEST_F(Screens, ContextTopicsByNumber) {
   for (int n = 0; n < 5; ++n) {
     host.keys("");
     EXPECT_FALSE(runWithKit(host, kit, [&] { helptopic(kit, n); }));
-    EXPECT_EQ(at(kit.screen, 4, 10, 30), "Titel " + std::string(names[n]) + std::string(24 - std::strlen(names[n]), ' '));
+    EXPECT_EQ(at(kit.screen, 4, 11, 30), "Titel " + std::string(names[n]) + std::string(24 - std::strlen(names[n]), ' '));
     EXPECT_EQ(at(kit.screen, 3, 8, 1), "╔");  // helpwindow(3, 21), W 60
     EXPECT_EQ(at(kit.screen, 23, 8, 1), "╚");
     EXPECT_EQ(status().substr(0, 10), " F1-Inhalt");
@@ -78,15 +78,15 @@ TEST_F(Screens, ManualTipsAndFarewell) {
   dir.write("reclame.hlp", buildHelp(60, {numbered("Programme", 1), numbered("Zirkano", 1)}));
   host.keys("");
   EXPECT_FALSE(runWithKit(host, kit, [&] { readmanual(kit); }));
-  EXPECT_EQ(at(kit.screen, 4, 10, 16), "Titel Einleitung");
+  EXPECT_EQ(at(kit.screen, 4, 11, 16), "Titel Einleitung");
   initwindows(kit);
   EXPECT_FALSE(runWithKit(host, kit, [&] { farewell(kit); }));
-  EXPECT_EQ(at(kit.screen, 4, 10, 15), "Titel Programme");
+  EXPECT_EQ(at(kit.screen, 4, 11, 15), "Titel Programme");
   initwindows(kit);
   EXPECT_FALSE(runWithKit(host, kit, [&] { tipstricks(kit); }));
   EXPECT_EQ(at(kit.screen, 3, 15, 47), " T I P S  &  T R I C K S  U M'S  Z I R K A N O ");
   EXPECT_EQ(at(kit.screen, 4, 8, 1), "╔");  // helpwindow(4, 20)
-  EXPECT_EQ(at(kit.screen, 5, 10, 17), "Titel Allgemeines");
+  EXPECT_EQ(at(kit.screen, 5, 11, 17), "Titel Allgemeines");
   EXPECT_EQ(at(kit.screen, 23, 8, 1), "╚");
   EXPECT_EQ(host.beeps, 0);
 }

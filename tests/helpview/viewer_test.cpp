@@ -13,8 +13,9 @@ namespace zk::test {
 namespace {
 
 // W = 60 in a window from row 3 with 21 rows: left column 8, title on row 4,
-// separator on row 5, text rows 6 ... 22 from column 10, bottom frame row 23.
-constexpr int W = 60, left = 8, textCol = 10, firstRow = 6, bottomRow = 23;
+// separator on row 5, text rows 6 ... 22 from column 10, bottom frame row 23;
+// the title from column 11.
+constexpr int W = 60, left = 8, textCol = 10, titleCol = 11, firstRow = 6, bottomRow = 23;
 
 struct Viewer : ::testing::Test {
   TempDir dir;
@@ -40,7 +41,7 @@ struct Viewer : ::testing::Test {
   }
   std::string row(int r, int col = textCol, int n = W) { return at(k->screen, r, col, n); }
   uint8_t attr(int r, int c) { return k->screen.get(r, c).attr; }
-  std::string title() { return row(4, textCol, 20); }
+  std::string title() { return row(4, titleCol, 20); }
 };
 
 std::string pad(const std::string& s, int n = W) { return s + std::string(static_cast<std::size_t>(n) - s.size(), ' '); }
@@ -49,6 +50,10 @@ TEST_F(Viewer, ShortTopicLeavesEmptyRowsAndDoesNotScroll) {
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), numbered("Kurz", 5)}));
   EXPECT_FALSE(view("{PgDn}+", "Kurz"));
   EXPECT_EQ(title(), pad("Titel Kurz", 20));
+  // The title row is blank in the title colour from the first inside column.
+  EXPECT_EQ(row(4, left + 1, 2), "  ");
+  EXPECT_EQ(attr(4, left + 1), 0x3F);
+  EXPECT_EQ(attr(4, left + W + 2), 0x3F);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(row(firstRow + i), pad("Zeile " + std::to_string(i + 1)));
   for (int r = firstRow + 5; r < bottomRow; ++r) EXPECT_EQ(row(r), pad("")) << r;
   EXPECT_EQ(row(bottomRow - 1), pad(""));

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ESC ESC", chr(27), true, {0x011B, 0x011B}},
         DecodeCase{"ESC then a comma", chr(','), true, {0x011B, 0x332C}},
         DecodeCase{"ESC then up", code(KEY_UP), true, {0x011B, 0x4800}},
+        DecodeCase{"ESC before F1 is Alt+F1", code(KEY_F(1)), true, {key::altF1}, shiftAlt},
         DecodeCase{"ESC then ä", chr(0xE4), true, {0x011B, 0x2884}}));
 
 TEST(Bindings, CoverConsoleAndXtermSequences) {

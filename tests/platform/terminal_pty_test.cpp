@@ -124,5 +124,24 @@ TEST(TerminalPty, HandoverRunsTheProgram) {
   EXPECT_EQ(dir.read("ran"), prog.string() + "\n");
 }
 
+// After a change of directory the module starts in the new current
+// directory, not in the one the program was started from.
+TEST(TerminalPty, HandoverStartsInTheCurrentDosDirectory) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path / "SUB");
+  auto marker = dir.path / "where";
+  auto prog = dir.write("SUB/zikhbdr.pbc", "#!/bin/sh\npwd > '" + marker.string() + "'\nexit 3\n");
+  std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  int rc = onPty([&](Host& h) {
+    h.disk().chdir("SUB");
+    return h.handover(h.disk().resolve("zikhbdr.pbc"));
+  });
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(rc, 3);
+  EXPECT_EQ(dir.read("where"), std::filesystem::canonical(dir.path / "SUB").string() + "\n");
+}
+
 }  // namespace
 }  // namespace zk
