@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
 #include "screenkit/windows.h"
 
 namespace zk {
@@ -29,10 +30,11 @@ const std::array<Notice, 8> notices = {{
 int askyesno(Kit& kit, int width, std::string_view question) {
   openwindow(kit, 20, 20, 3, width, 32, 2, 0);
   wcenter(kit, 1, question);
-  getkey(kit);  // a key typed ahead answers at once
-  int k = lastkey(kit);
+  // A key typed ahead answers at once. The character decides: a function
+  // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
+  const uint8_t c = charOf(getkey(kit).word);
   closewindow(kit);
-  return (k == 'j' || k == 'J') ? 1 : 0;
+  return (c == 'j' || c == 'J') ? 1 : 0;
 }
 
 }  // namespace

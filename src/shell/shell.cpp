@@ -375,6 +375,12 @@ void runprogram(Host& host, const std::function<void(const ShellState&)>& observ
         }
       }
     } catch (const Abort&) {
+      // A report broken off by F10 is handed on as far as it got, so that it
+      // does not run into the next one.
+      try {
+        kit->host.printer().endjob();
+      } catch (const RuntimeError&) {
+      }
       for (;;) {
         try {
           abortwindow(*kit);

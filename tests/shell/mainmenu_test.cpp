@@ -1,6 +1,8 @@
 // The main menu as a user drives it: choices recorded, dispatch, restarts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/cp437.h"
 #include "shell/state.h"
 #include "support/harness.h"
@@ -154,6 +156,44 @@ TEST_F(MainMenu, EvaluationRefusesATourFile) {
   EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
 }
+
+// F1 in the main menu shows the "Ablauf" help; the choice is then carried out
+// with the key that left the help (ESC): pull-down items of groups 2 and 3
+// are not recorded, "Ausführen" and "Prg-Ende" act as after ENTER.
+struct F1Case {
+  const char* keys;
+  int section, printeron;
+  const char* shown;  // text on screen when the keys ran out ("" = ended)
+  const char* gone;   // text no longer on screen
+};
+
+class F1InTheMenu : public MainMenu, public ::testing::WithParamInterface<F1Case> {};
+
+TEST_P(F1InTheMenu, HelpThenTheChoiceAsAfterEsc) {
+  for (const char* f : {"zikhilf.hlp", "reclame.hlp"}) {
+    std::filesystem::copy_file(std::string(ZIRKANO_BINARY_DIR) + "/help/" + f, dir.path / f);
+  }
+  const auto& c = GetParam();
+  auto r = run(c.keys);
+  EXPECT_EQ(st.section, c.section);
+  EXPECT_EQ(st.printeron, c.printeron);
+  if (*c.shown == 0) {
+    EXPECT_TRUE(r.ended);
+    return;
+  }
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(shows(r, c.shown)) << r.screenAtStop;
+  EXPECT_FALSE(shows(r, c.gone)) << r.screenAtStop;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, F1InTheMenu,
+    ::testing::Values(F1Case{" {F1}", 0, 0, "So läuft das Programm ab", "F1-Hilfe"},
+                      F1Case{" a{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Berechnung der Entfaltung"},
+                      F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
+                      F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0, "Sie haben vergessen, den",
+                             "So läuft das Programm ab"},
+                      F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}));
 
 TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
   auto r = run(" edef{F10}");

@@ -90,6 +90,27 @@ TEST_F(Restarts, F10AtTheErrorWindowAborts) {
   test::expectGolden("shell/abort.txt", r.screenAtStop);
 }
 
+struct JobCountingPrinter : Printer {
+  int jobsEnded = 0;
+  void put(uint8_t) override {}
+  void endjob() override { ++jobsEnded; }
+};
+
+struct JobCountingHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  JobCountingPrinter counting;
+  Printer& printer() override { return counting; }
+};
+
+TEST(Abort, HandsOnTheReportItBrokeOff) {
+  test::TempDir dir;
+  JobCountingHost host{dir.path};
+  host.keys(" {F10}x");
+  auto r = test::runProgram(host);
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(host.counting.jobsEnded, 1);
+}
+
 TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
   auto r = run(" ed" "ab{Right}{Right}{Enter}" "28{Enter}2{Enter}2{Enter}80{Esc}" "52{Enter}42{Enter}13{Enter}21{Enter}"
                " ");

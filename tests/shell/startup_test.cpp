@@ -109,6 +109,16 @@ TEST_F(Fixture, AskEndInputTakesTypeAheadAndBlanksTheWorkArea) {
   EXPECT_EQ(asksave(kit), 0);
 }
 
+TEST_F(Fixture, YesNoAnswerIsTheCharacterNotAScanCode) {
+  // Alt+F3 and Alt+keypad minus carry the scan codes of "j" and "J".
+  for (KeyWord k : {keyword(0, 106), keyword(0, 74)}) {
+    stuffkeys(kit, {k});
+    EXPECT_EQ(askendinput(kit), 0);
+    stuffkeys(kit, {k});
+    EXPECT_EQ(asksave(kit), 0);
+  }
+}
+
 TEST_F(Fixture, ClearworkKeepsTheFrame) {
   backdrop(kit, 2);
   drawframe(kit, std::string(49, 'T'));
