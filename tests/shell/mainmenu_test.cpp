@@ -5,24 +5,12 @@
 
 #include "platform/cp437.h"
 #include "shell/state.h"
-#include "support/harness.h"
+#include "support/program_fixture.h"
 
 namespace zk {
 namespace {
 
-struct MainMenu : ::testing::Test {
-  test::TempDir dir;
-  HeadlessHost host{dir.path};
-  ShellState st;
-
-  test::ProgramRun run(std::string_view keys) {
-    host.keys(keys);
-    return test::runProgram(host, st);
-  }
-  static bool shows(const test::ProgramRun& r, std::string_view text) {
-    return r.screenAtStop.find(text) != std::string::npos;
-  }
-};
+struct MainMenu : test::ProgramFixture {};
 
 TEST_F(MainMenu, MenuBarOnEntry) {
   auto r = run(" ");

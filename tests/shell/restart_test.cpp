@@ -6,26 +6,12 @@
 
 #include "platform/cp437.h"
 #include "shell/state.h"
-#include "support/harness.h"
+#include "support/program_fixture.h"
 
 namespace zk {
 namespace {
 
-struct Restarts : ::testing::Test {
-  test::TempDir dir;
-  HeadlessHost host{dir.path};
-  ShellState st;
-
-  test::ProgramRun run(std::string_view keys) {
-    host.keys(keys);
-    return test::runProgram(host, st);
-  }
-  static bool shows(const test::ProgramRun& r, std::string_view text) {
-    return r.screenAtStop.find(text) != std::string::npos;
-  }
-  // The screen of the last key wait, characters and attributes.
-  std::string golden(const test::ProgramRun& r) { return r.screenAtStop; }
-};
+struct Restarts : test::ProgramFixture {};
 
 // "Laufwerkwechsel" to a directory that does not exist: error 76.
 constexpr std::string_view missingPath = "efw" "C:\\NICHTDA{Enter}";
