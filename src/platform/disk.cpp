@@ -22,7 +22,7 @@ int errorForErrno(int e, bool pathPart) {
       return err::permissionDenied;
     case ENAMETOOLONG: case EINVAL: case EILSEQ: return err::badFileName;
     case EMFILE: case ENFILE: return err::tooManyFiles;
-    case ENOSPC: case EDQUOT: case EFBIG: return 61;  // disk full
+    case ENOSPC: case EDQUOT: case EFBIG: return err::diskFull;
     case ENXIO: case ENODEV: case ENOMEDIUM: case ENOTCONN: case ESTALE: return err::diskNotReady;
     case EMEDIUMTYPE: case EBADMSG: case EUCLEAN: return err::diskMedia;
     default: return err::deviceIo;

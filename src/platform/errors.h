@@ -17,13 +17,17 @@ inline constexpr int printerNotReady = 25;
 inline constexpr int outOfPaper = 27;
 inline constexpr int fileNotFound = 53;
 inline constexpr int deviceIo = 57;
+inline constexpr int diskFull = 61;
 inline constexpr int inputPastEnd = 62;
 inline constexpr int badFileName = 64;
 inline constexpr int tooManyFiles = 67;
 inline constexpr int permissionDenied = 70;
 inline constexpr int diskNotReady = 71;
 inline constexpr int diskMedia = 72;
+inline constexpr int notExecutable = 75;
 inline constexpr int pathNotFound = 76;
+// Another program (or another copy of this one) holds the file's lock.
+inline constexpr int fileInUse = 77;
 }  // namespace err
 
 struct RuntimeError {

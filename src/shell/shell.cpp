@@ -32,6 +32,7 @@ constexpr ErrorText errorTexts[] = {
     {4, "Keine entsprechenden Daten  !"},
     {5, "Illegaler Funktionsaufruf !"},
     {6, "Überlauf - Wert zu groß"_cp},
+    {9, "Zu viele Einträge"_cp},
     {11, "Division durch Null"},
     {13, "Unpassender Datentyp"},
     {15, "Zeichenkette zu lang"},
@@ -39,12 +40,16 @@ constexpr ErrorText errorTexts[] = {
     {27, "Kein Papier im Drucker"},
     {53, "Datei nicht gefunden"},
     {57, "Geräte-Peripherie-Fehler"_cp},
+    {61, "Platte voll"},
+    {62, "Datei unvollständig"_cp},
     {64, "Unzulässiger Dateiname"_cp},
     {67, "Verzeichnis ist voll"},
     {70, "Diskette schreibgeschützt"_cp},
     {71, "Keine Diskette eingelegt"},
     {72, "Diskette defekt"},
+    {75, "Programm nicht ausführbar"_cp},
     {76, "Pfad nicht existent"},
+    {77, "Datei gerade in Benutzung"},
 };
 
 // Titles of the search-term boxes, by search field 1 ... 6.

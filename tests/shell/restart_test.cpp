@@ -28,12 +28,13 @@ TEST_F(Restarts, ErrorWindowNamesTheError) {
   test::expectGolden("shell/error76.txt", r.screenAtStop);
 }
 
-TEST_F(Restarts, ErrorWithoutTextShowsOnlyTheHeadings) {
+TEST_F(Restarts, CutRecordShowsInputPastEnd) {
   // A record cut short: reading past the end of the file is error 62.
   dir.write("kurz.tra", "\"Hans\",\"1.1.2024\"\r\n");
   auto r = run(" ada" "Hans{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
+  EXPECT_TRUE(shows(r, "Datei unvollständig"));
   EXPECT_TRUE(shows(r, "für einen Neustart !"));
   test::expectGolden("shell/error62.txt", r.screenAtStop);
 }

@@ -139,12 +139,27 @@ TEST_F(Fixture, WaitkeyReportsFunctionKeysAsTwoCharacters) {
   EXPECT_EQ(waitkey(kit), "a");
 }
 
-TEST(ErrorTexts, KnownNumbersHaveTextsOthersNone) {
-  EXPECT_EQ(errortext(53), "Datei nicht gefunden");
-  EXPECT_EQ(errortext(6), "Überlauf - Wert zu groß"_cp);
-  EXPECT_EQ(errortext(76), "Pfad nicht existent");
-  EXPECT_EQ(errortext(62), "");
-  EXPECT_EQ(errortext(9), "");
+TEST(ErrorTexts, EveryRaisedNumberHasItsTextThatFitsTheWindow) {
+  struct Case {
+    int number;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {53, "Datei nicht gefunden"},
+      {6, "Überlauf - Wert zu groß"_cp},
+      {76, "Pfad nicht existent"},
+      {9, "Zu viele Einträge"_cp},
+      {61, "Platte voll"},
+      {62, "Datei unvollständig"_cp},
+      {75, "Programm nicht ausführbar"_cp},
+      {77, "Datei gerade in Benutzung"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errortext(c.number), c.text) << c.number;
+    // The window's text row holds 32 characters from column 2.
+    EXPECT_LE(c.text.size(), 32u) << c.number;
+  }
+  EXPECT_EQ(errortext(1), "");
 }
 
 }  // namespace
