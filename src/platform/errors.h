@@ -28,6 +28,9 @@ inline constexpr int notExecutable = 75;
 inline constexpr int pathNotFound = 76;
 // Another program (or another copy of this one) holds the file's lock.
 inline constexpr int fileInUse = 77;
+// Bytes other than blanks and line ends after the end-of-file mark: appending
+// would hide them, so the file is left alone.
+inline constexpr int dataAfterEnd = 78;
 }  // namespace err
 
 struct RuntimeError {

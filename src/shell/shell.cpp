@@ -50,6 +50,7 @@ constexpr ErrorText errorTexts[] = {
     {75, "Programm nicht ausführbar"_cp},
     {76, "Pfad nicht existent"},
     {77, "Datei gerade in Benutzung"},
+    {78, "Daten hinter dem Dateiende"},
 };
 
 // Titles of the search-term boxes, by search field 1 ... 6.

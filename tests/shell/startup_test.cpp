@@ -153,6 +153,7 @@ TEST(ErrorTexts, EveryRaisedNumberHasItsTextThatFitsTheWindow) {
       {62, "Datei unvollständig"_cp},
       {75, "Programm nicht ausführbar"_cp},
       {77, "Datei gerade in Benutzung"},
+      {78, "Daten hinter dem Dateiende"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errortext(c.number), c.text) << c.number;
