@@ -1,5 +1,6 @@
 // The gear calculator on screen: the input block (gearcalc) and the table
 // screen with its marker (geartable).
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -51,6 +52,23 @@ void toothcolumn(Kit& kit, int count, int col, std::array<std::string, 11>& text
     teeth[static_cast<std::size_t>(i)] = toothfield(kit, 12 + i, col, texts[static_cast<std::size_t>(i)]);
   }
 }
+
+// A value rewritten in place. The blanks before a new value cover every cell
+// the last one took, so a value too wide for its field leaves nothing behind.
+class Spot {
+ public:
+  Spot(int row, int col, std::size_t cells) : row_(row), col_(col), cells_(cells), last_(cells) {}
+  void blank(Kit& kit) const { printat(kit, row_, col_, std::string(last_, ' ')); }
+  void write(Kit& kit, const std::string& text) {
+    printat(kit, row_, col_, text);
+    last_ = std::max(cells_, text.size());
+  }
+
+ private:
+  int row_, col_;
+  std::size_t cells_;  // the field's own width
+  std::size_t last_;   // cells written last time, at least the field's width
+};
 
 void cleanup(Kit& kit) {
   closewindow(kit);
@@ -143,6 +161,9 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
   int ring = 1, sprocket = 1;            // the selected pair
   std::string_view marker = "<=";
   int hirow = set.ringcount + 12;
+  Spot cadencespot(6, 65, 3), devspot(20, 30, 5), speedspot(22, 45, 5);
+  std::array<Spot, 8> toothspots = {Spot(13, 59, 3), Spot(14, 59, 3), Spot(15, 59, 3), Spot(16, 59, 3),
+                                    Spot(17, 59, 3), Spot(18, 59, 3), Spot(19, 59, 3), Spot(20, 59, 3)};
   // The marker row last used in a column, read when the column is entered.
   auto remembered = [&]() -> int {
     if (col < 30) return ringrow;
@@ -184,8 +205,8 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       case keyF6:
         set.cadence = gearkey(kit) == keyF5 ? add16(set.cadence, 1) : sub16(set.cadence, 1);
         color(kit, 7, 1);
-        printat(kit, 6, 65, "   ");
-        printat(kit, 6, 65, plain(set.cadence));
+        cadencespot.blank(kit);
+        cadencespot.write(kit, plain(set.cadence));
         break;
       case keyF10:
         onabort();
@@ -232,8 +253,9 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       } else if (teeth[j] == teeth[j - 1]) {
         teeth[j] = add16(teeth[j - 1], 1);
       }
-      printat(kit, row, 59, "   ");
-      printat(kit, row, 59, plain(teeth[j]));
+      Spot& spot = toothspots[static_cast<std::size_t>(row - 13)];
+      spot.blank(kit);
+      spot.write(kit, plain(teeth[j]));
     }
 
     float d = development(set.wheelsize, set.ringteeth[static_cast<std::size_t>(ring)],
@@ -241,11 +263,11 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
     if (set.cadence == 0) set.cadence = 80;
     float v = speed(d, set.cadence);
 
-    printat(kit, 20, 30, "     ");
-    printat(kit, 22, 45, "     ");
+    devspot.blank(kit);
+    speedspot.blank(kit);
     color(kit, 1, 7);
-    printat(kit, 20, 30, picture(d, "##.##"));
-    printat(kit, 22, 45, picture(v, "###.#"));
+    devspot.write(kit, picture(d, "##.##"));
+    speedspot.write(kit, picture(v, "###.#"));
     color(kit, 7, 1);
   }
 }
