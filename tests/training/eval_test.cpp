@@ -200,6 +200,20 @@ TEST_F(EvalFixture, HugeSumIsMarkedWithPercent) {
   EXPECT_EQ(at(12, 17, 8), "%12000.0");
 }
 
+// A value far too wide for its picture (from a file written by other means)
+// stops at the column the page change blanks: the frame and the next row
+// stay as they were.
+TEST_F(EvalFixture, HugeValueStopsBeforeTheFrame) {
+  dir.write(file, "anna schmidt,1.5.24,10,20,80,x\r\nanna schmidt,2.5.24,10,20,3e38,x\r\n");
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(10, 42, 8), "%3000000");
+  EXPECT_EQ(at(12, 43, 4), "%150");
+  for (int r = 9; r <= 13; ++r) {
+    EXPECT_EQ(at(r, 78, 3), "  \u2551") << "row " << r;
+    EXPECT_EQ(at(r, 1, 1), "\u2551") << "row " << r;
+  }
+}
+
 TEST_F(EvalFixture, NoRecordOfTheRiderShowsTheNotice) {
   dir.write(file, rec("Bernd Meier", "01.05.2024", "40", "20", "80", ""));
   ASSERT_FALSE(eval());
