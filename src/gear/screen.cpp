@@ -70,6 +70,47 @@ class Spot {
   std::size_t last_;   // cells written last time, at least the field's width
 };
 
+// The values the table screen rewrites: cadence, tooth counts of sprockets
+// 1 ... 8, development and speed.
+struct TableSpots {
+  Spot cadencespot{6, 65, 3};
+  std::array<Spot, 8> toothspots = {Spot(13, 59, 3), Spot(14, 59, 3), Spot(15, 59, 3), Spot(16, 59, 3),
+                                    Spot(17, 59, 3), Spot(18, 59, 3), Spot(19, 59, 3), Spot(20, 59, 3)};
+  Spot devspot{20, 30, 5};
+  Spot speedspot{22, 45, 5};
+
+  void showcadence(Kit& kit, int16_t value) {
+    color(kit, 7, 1);
+    cadencespot.blank(kit);
+    cadencespot.write(kit, plain(value));
+  }
+  void showteeth(Kit& kit, int row, int16_t value) {
+    Spot& spot = toothspots[static_cast<std::size_t>(row - 13)];
+    spot.blank(kit);
+    spot.write(kit, plain(value));
+  }
+  void showvalues(Kit& kit, float d, float v) {
+    devspot.blank(kit);
+    speedspot.blank(kit);
+    color(kit, 1, 7);
+    devspot.write(kit, picture(d, "##.##"));
+    speedspot.write(kit, picture(v, "###.#"));
+    color(kit, 7, 1);
+  }
+};
+
+// Sprocket j stepped by F3/F4: the first has at least 9 teeth, a later one
+// never as many as the one before.
+void stepteeth(GearSet& set, std::size_t j, int step) {
+  auto& teeth = set.sprocketteeth;
+  teeth[j] = add16(teeth[j], step);
+  if (j == 1) {
+    if (teeth[1] < 9) teeth[1] = 9;
+  } else if (teeth[j] == teeth[j - 1]) {
+    teeth[j] = add16(teeth[j - 1], 1);
+  }
+}
+
 void cleanup(Kit& kit) {
   closewindow(kit);
   clearwork(kit);
@@ -161,9 +202,7 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
   int ring = 1, sprocket = 1;            // the selected pair
   std::string_view marker = "<=";
   int hirow = set.ringcount + 12;
-  Spot cadencespot(6, 65, 3), devspot(20, 30, 5), speedspot(22, 45, 5);
-  std::array<Spot, 8> toothspots = {Spot(13, 59, 3), Spot(14, 59, 3), Spot(15, 59, 3), Spot(16, 59, 3),
-                                    Spot(17, 59, 3), Spot(18, 59, 3), Spot(19, 59, 3), Spot(20, 59, 3)};
+  TableSpots spots;
   // The marker row last used in a column, read when the column is entered.
   auto remembered = [&]() -> int {
     if (col < 30) return ringrow;
@@ -204,9 +243,7 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       case keyF5:
       case keyF6:
         set.cadence = gearkey(kit) == keyF5 ? add16(set.cadence, 1) : sub16(set.cadence, 1);
-        color(kit, 7, 1);
-        cadencespot.blank(kit);
-        cadencespot.write(kit, plain(set.cadence));
+        spots.showcadence(kit, set.cadence);
         break;
       case keyF10:
         onabort();
@@ -245,30 +282,14 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       if (row >= 13 && row <= 15) ring = row - 12;
     } else if (col > 30 && row >= 13 && row <= 20) {
       sprocket = row - 12;
-      auto& teeth = set.sprocketteeth;
-      const auto j = static_cast<std::size_t>(sprocket);
-      teeth[j] = add16(teeth[j], step);
-      if (j == 1) {
-        if (teeth[1] < 9) teeth[1] = 9;
-      } else if (teeth[j] == teeth[j - 1]) {
-        teeth[j] = add16(teeth[j - 1], 1);
-      }
-      Spot& spot = toothspots[static_cast<std::size_t>(row - 13)];
-      spot.blank(kit);
-      spot.write(kit, plain(teeth[j]));
+      stepteeth(set, static_cast<std::size_t>(sprocket), step);
+      spots.showteeth(kit, row, set.sprocketteeth[static_cast<std::size_t>(sprocket)]);
     }
 
     float d = development(set.wheelsize, set.ringteeth[static_cast<std::size_t>(ring)],
                           set.sprocketteeth[static_cast<std::size_t>(sprocket)]);
     if (set.cadence == 0) set.cadence = 80;
-    float v = speed(d, set.cadence);
-
-    devspot.blank(kit);
-    speedspot.blank(kit);
-    color(kit, 1, 7);
-    devspot.write(kit, picture(d, "##.##"));
-    speedspot.write(kit, picture(v, "###.#"));
-    color(kit, 7, 1);
+    spots.showvalues(kit, d, speed(d, set.cadence));
   }
 }
 
