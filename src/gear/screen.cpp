@@ -1,5 +1,6 @@
 // The gear calculator on screen: the input block (gearcalc) and the table
 // screen with its marker (geartable).
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -49,6 +50,64 @@ void toothcolumn(Kit& kit, int count, int col, std::array<std::string, 11>& text
   for (int i = 1; i <= count; ++i) {
     if (i >= static_cast<int>(teeth.size())) raise(err::subscript);
     teeth[static_cast<std::size_t>(i)] = toothfield(kit, 12 + i, col, texts[static_cast<std::size_t>(i)]);
+  }
+}
+
+// A value rewritten in place. The blanks before a new value cover every cell
+// the last one took, so a value too wide for its field leaves nothing behind.
+class Spot {
+ public:
+  Spot(int row, int col, std::size_t cells) : row_(row), col_(col), cells_(cells), last_(cells) {}
+  void blank(Kit& kit) const { printat(kit, row_, col_, std::string(last_, ' ')); }
+  void write(Kit& kit, const std::string& text) {
+    printat(kit, row_, col_, text);
+    last_ = std::max(cells_, text.size());
+  }
+
+ private:
+  int row_, col_;
+  std::size_t cells_;  // the field's own width
+  std::size_t last_;   // cells written last time, at least the field's width
+};
+
+// The values the table screen rewrites: cadence, tooth counts of sprockets
+// 1 ... 8, development and speed.
+struct TableSpots {
+  Spot cadencespot{6, 65, 3};
+  std::array<Spot, 8> toothspots = {Spot(13, 59, 3), Spot(14, 59, 3), Spot(15, 59, 3), Spot(16, 59, 3),
+                                    Spot(17, 59, 3), Spot(18, 59, 3), Spot(19, 59, 3), Spot(20, 59, 3)};
+  Spot devspot{20, 30, 5};
+  Spot speedspot{22, 45, 5};
+
+  void showcadence(Kit& kit, int16_t value) {
+    color(kit, 7, 1);
+    cadencespot.blank(kit);
+    cadencespot.write(kit, plain(value));
+  }
+  void showteeth(Kit& kit, int row, int16_t value) {
+    Spot& spot = toothspots[static_cast<std::size_t>(row - 13)];
+    spot.blank(kit);
+    spot.write(kit, plain(value));
+  }
+  void showvalues(Kit& kit, float d, float v) {
+    devspot.blank(kit);
+    speedspot.blank(kit);
+    color(kit, 1, 7);
+    devspot.write(kit, picture(d, "##.##"));
+    speedspot.write(kit, picture(v, "###.#"));
+    color(kit, 7, 1);
+  }
+};
+
+// Sprocket j stepped by F3/F4: the first has at least 9 teeth, a later one
+// never as many as the one before.
+void stepteeth(GearSet& set, std::size_t j, int step) {
+  auto& teeth = set.sprocketteeth;
+  teeth[j] = add16(teeth[j], step);
+  if (j == 1) {
+    if (teeth[1] < 9) teeth[1] = 9;
+  } else if (teeth[j] == teeth[j - 1]) {
+    teeth[j] = add16(teeth[j - 1], 1);
   }
 }
 
@@ -143,6 +202,7 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
   int ring = 1, sprocket = 1;            // the selected pair
   std::string_view marker = "<=";
   int hirow = set.ringcount + 12;
+  TableSpots spots;
   // The marker row last used in a column, read when the column is entered.
   auto remembered = [&]() -> int {
     if (col < 30) return ringrow;
@@ -183,9 +243,7 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       case keyF5:
       case keyF6:
         set.cadence = gearkey(kit) == keyF5 ? add16(set.cadence, 1) : sub16(set.cadence, 1);
-        color(kit, 7, 1);
-        printat(kit, 6, 65, "   ");
-        printat(kit, 6, 65, plain(set.cadence));
+        spots.showcadence(kit, set.cadence);
         break;
       case keyF10:
         onabort();
@@ -224,29 +282,14 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
       if (row >= 13 && row <= 15) ring = row - 12;
     } else if (col > 30 && row >= 13 && row <= 20) {
       sprocket = row - 12;
-      auto& teeth = set.sprocketteeth;
-      const auto j = static_cast<std::size_t>(sprocket);
-      teeth[j] = add16(teeth[j], step);
-      if (j == 1) {
-        if (teeth[1] < 9) teeth[1] = 9;
-      } else if (teeth[j] == teeth[j - 1]) {
-        teeth[j] = add16(teeth[j - 1], 1);
-      }
-      printat(kit, row, 59, "   ");
-      printat(kit, row, 59, plain(teeth[j]));
+      stepteeth(set, static_cast<std::size_t>(sprocket), step);
+      spots.showteeth(kit, row, set.sprocketteeth[static_cast<std::size_t>(sprocket)]);
     }
 
     float d = development(set.wheelsize, set.ringteeth[static_cast<std::size_t>(ring)],
                           set.sprocketteeth[static_cast<std::size_t>(sprocket)]);
     if (set.cadence == 0) set.cadence = 80;
-    float v = speed(d, set.cadence);
-
-    printat(kit, 20, 30, "     ");
-    printat(kit, 22, 45, "     ");
-    color(kit, 1, 7);
-    printat(kit, 20, 30, picture(d, "##.##"));
-    printat(kit, 22, 45, picture(v, "###.#"));
-    color(kit, 7, 1);
+    spots.showvalues(kit, d, speed(d, set.cadence));
   }
 }
 

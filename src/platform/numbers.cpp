@@ -1,5 +1,6 @@
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -47,13 +48,71 @@ std::string plaintext(double v) {
 
 std::string plain(double v) { return plaintext(v) + " "; }
 
+namespace {
+
+// Every decimal digit of a finite double, as "%.Nf" writes it with enough
+// places for its lowest binary digit (and at least `atleast` places).
+std::string exactdecimal(double v, int atleast) {
+  int exp = 0;
+  std::frexp(v, &exp);
+  // v is an integer of 53 bits times 2^(exp - 53); each binary place below the
+  // point takes one decimal place.
+  const int places = std::max(atleast, 53 - exp);
+  const int n = std::snprintf(nullptr, 0, "%.*f", places, v);
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(s.data(), s.size(), "%.*f", places, v);
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+// Adds one to a string of decimal digits.
+void increment(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// v rounded to `decimals` places, an exact half away from zero; no sign when
+// the result is zero.
+std::string roundedaway(double v, int decimals) {
+  std::string s = exactdecimal(v, decimals + 1);
+  const bool negative = s.front() == '-';
+  if (negative) s.erase(0, 1);
+  const auto point = s.find('.');
+  std::string digits = s.substr(0, point) + s.substr(point + 1, static_cast<std::size_t>(decimals));
+  // The expansion is exact, so a 5 at the next place means half or more.
+  if (s[point + 1 + static_cast<std::size_t>(decimals)] >= '5') increment(digits);
+  const auto intlen = digits.size() - static_cast<std::size_t>(decimals);
+  std::string out = digits.substr(0, intlen);
+  if (decimals > 0) out += "." + digits.substr(intlen);
+  if (negative && digits.find_first_not_of('0') != std::string::npos) out.insert(out.begin(), '-');
+  return out;
+}
+
+}  // namespace
+
+// The value is rounded as the program holds it: a single precision 28.25 is
+// an exact half and goes up to 28.3, while 0.35 held in single precision lies
+// just below 0.35 and shows 0.3. printf would send exact halves to the even
+// neighbour, which printed reports never did.
 std::string picture(double v, std::string_view pic) {
   int width = static_cast<int>(pic.size());
   auto dot = pic.find('.');
   int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(pic.size() - dot - 1);
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  std::string s = buf;
+  std::string s;
+  if (std::isfinite(v)) {
+    s = roundedaway(v, decimals);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+    s = buf;
+  }
   if (static_cast<int>(s.size()) > width) s.insert(s.begin(), '%');
   return s;
 }

@@ -25,7 +25,8 @@ std::string plain(double v);
 std::string plaintext(double v);
 
 // Picture form: "##.##", "###.#", "####" ... exactly the picture's width,
-// right-aligned, rounded to its decimals; too wide gives "%" in front.
+// right-aligned, rounded to its decimals with an exact half away from zero,
+// no minus sign on a zero; too wide gives "%" in front.
 std::string picture(double v, std::string_view pic);
 
 }  // namespace zk

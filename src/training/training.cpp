@@ -90,11 +90,24 @@ void keybox(Kit& kit) {
   closewindow(kit);
 }
 
-void screentotals(Kit& kit, int row, const Tally& t) {
+void blankpage(Kit& kit) {
+  for (int r = 9; r <= 23; ++r) printat(kit, r, 3, std::string(75, ' '));
+}
+
+// The rule and the totals under the last record line, then the key box. When
+// they would reach row 21, where the key box stands, the page is shown and
+// blanked first and they open the next page.
+void screentotals(Kit& kit, int& row, const Tally& t) {
+  if (row + 2 > 20) {
+    keybox(kit);
+    blankpage(kit);
+    row = 8;
+  }
   printat(kit, row + 1, 5, std::string(70, '-'));
-  printat(kit, row + 2, 17, picture(t.sumdistance, "####.#"));
-  printat(kit, row + 2, 31, picture(t.avgspeed, "####.#"));
-  printat(kit, row + 2, 43, picture(t.avgcadence, "####"));
+  printat(kit, row + 2, 17, fit(picture(t.sumdistance, "####.#"), 17, 77));
+  printat(kit, row + 2, 31, fit(picture(t.avgspeed, "####.#"), 31, 77));
+  printat(kit, row + 2, 43, fit(picture(t.avgcadence, "####"), 43, 77));
+  keybox(kit);
 }
 
 void printtotals(PrintStream& ps, const Tally& t) {
@@ -200,24 +213,19 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
       t.add(rec);
       ++row;
       printat(kit, row, 5, fit(rec[1], 5, 77));
-      printat(kit, row, 17, picture(fieldvalue(rec[2]), "####.#"));
-      printat(kit, row, 31, picture(fieldvalue(rec[3]), "####.#"));
-      printat(kit, row, 42, picture(fieldvalue(rec[4]), "#####"));
+      printat(kit, row, 17, fit(picture(fieldvalue(rec[2]), "####.#"), 17, 77));
+      printat(kit, row, 31, fit(picture(fieldvalue(rec[3]), "####.#"), 31, 77));
+      printat(kit, row, 42, fit(picture(fieldvalue(rec[4]), "#####"), 42, 77));
       printat(kit, row, 50, fit(rec[5], 50, 77));
-      bool end = atend(f);
-      if (end) screentotals(kit, row, t);
-      if (row == 20 || end) {
+      if (atend(f)) {
+        screentotals(kit, row, t);
+      } else if (row == 20) {
         keybox(kit);
-        if (row == 20) {
-          for (int r = 9; r <= 23; ++r) printat(kit, r, 3, std::string(75, ' '));
-          row = 8;
-        }
+        blankpage(kit);
+        row = 8;
       }
     }
-    if (!lastwasrider && t.count > 0) {
-      screentotals(kit, row, t);
-      keybox(kit);
-    }
+    if (!lastwasrider && t.count > 0) screentotals(kit, row, t);
   }
 
   if (t.count == 0) norecords(kit);

@@ -168,6 +168,25 @@ TEST_F(GearTable, TypedLettersDoNothing) {
   EXPECT_EQ(dev(), " 8.94");
 }
 
+// A value too wide for its picture is followed by a narrow one: the cells the
+// wide one took are blanked, in the screen's normal colours.
+TEST_F(GearTable, NarrowValueAfterAWideOneLeavesNothingBehind) {
+  bike(99, 300, {99}, {9, 99, 5});
+  EXPECT_FALSE(run(" "));  // 99 over 9
+  EXPECT_EQ(at(22, 45, 7), "%1564.2");
+  EXPECT_EQ(dev(), "86.90");
+  EXPECT_FALSE(run("{Right}{Down}"));  // 99 over 99
+  EXPECT_EQ(at(20, 30, 7), " 7.90  ");
+  EXPECT_EQ(at(22, 45, 7), "142.2  ");
+  EXPECT_EQ(kit.screen.get(22, 50).attr, 0x17);
+  EXPECT_EQ(kit.screen.get(22, 51).attr, 0x17);
+  EXPECT_FALSE(run("{Right}{Down}{Down}"));  // 99 over 5
+  EXPECT_EQ(at(20, 30, 7), "%156.42");
+  EXPECT_FALSE(run("{Right}{Down}{Down}{Up}"));  // 99 over 99 again
+  EXPECT_EQ(at(20, 30, 7), " 7.90  ");
+  EXPECT_EQ(kit.screen.get(20, 36).attr, 0x17);
+}
+
 TEST_F(GearTable, F10Aborts) {
   bike(28, 90, {52}, {13});
   EXPECT_THROW(run("{F10}"), Abort);

@@ -82,20 +82,93 @@ TEST_F(EvalFixture, ListsOnlyTheRiderAndAveragesOverHisRecords) {
   EXPECT_NE(at(22, 20, 40).find("Bitte eine Taste für weiter ..."), std::string::npos);
 }
 
-TEST_F(EvalFixture, TwelveRecordsFillOnePage) {
-  dir.write(file, annaRecords(12));
-  host.keys("{Enter}");
-  ASSERT_TRUE(eval());  // exactly one key box
+// The last page of records, the totals and the key box, for files whose
+// totals would have reached the key box's rows: the page is shown first, then
+// blanked, and the totals open the next page above the key box.
+struct TotalsCase {
+  const char* name;
+  int records;       // Anna's records
+  bool otherAfter;   // one record of Bernd after them
+  const char* totals;  // row 10 from column 17
+};
+
+void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
+
+struct TotalsOnTheirOwnPage : EvalFixture, ::testing::WithParamInterface<TotalsCase> {
+  void SetUp() override {
+    const TotalsCase& c = GetParam();
+    std::string f = annaRecords(c.records);
+    if (c.otherAfter) f += rec("Bernd Meier", "01.06.2024", "99", "30", "90", "fremd");
+    dir.write(file, f);
+  }
+};
+
+TEST_P(TotalsOnTheirOwnPage, RecordsFirstThenTheTotalsAboveTheKeyBox) {
+  const TotalsCase& c = GetParam();
+  const int last = 8 + c.records;
+  ASSERT_FALSE(eval());  // the key box under the records
+  EXPECT_EQ(at(last, 5, 10), date(c.records - 1));
+  EXPECT_NE(at(22, 20, 40).find("Bitte eine Taste für weiter ..."), std::string::npos);
+  // Nothing of the totals is drawn on this page.
+  for (int r = last + 1; r <= 20; ++r) EXPECT_EQ(at(r, 3, 75), std::string(75, ' ')) << "row " << r;
   EXPECT_EQ(host.waits, 1);
+
+  host.keys("{Enter}");
+  ASSERT_FALSE(eval());  // the key box under the totals
+  EXPECT_EQ(host.waits, 3);
+  EXPECT_EQ(at(9, 5, 70), std::string(70, '-'));
+  EXPECT_EQ(at(10, 3, 75), std::string(14, ' ') + c.totals + std::string(75 - 14 - 30, ' '));
+  for (int r = 11; r <= 20; ++r) EXPECT_EQ(at(r, 3, 75), std::string(75, ' ')) << "row " << r;
+  EXPECT_EQ(at(21, 20, 1), "\u2552");  // the box's frame, not a total, on row 21
+  EXPECT_NE(at(22, 20, 40).find("Bitte eine Taste für weiter ..."), std::string::npos);
+
+  host.keys("{Enter}{Enter}");
+  ASSERT_TRUE(eval());  // two key boxes, nothing more
 }
 
-TEST_F(EvalFixture, TwelveRecordsPutTheTotalsUnderTheKeyBox) {
-  dir.write(file, annaRecords(12));
+// 10+...+20 = 165 km over 11 records, 186 over 12; speeds and cadences from
+// annaRecords.
+INSTANTIATE_TEST_SUITE_P(
+    Training, TotalsOnTheirOwnPage,
+    ::testing::Values(TotalsCase{"ElevenRecords", 11, false, " 165.0          24.6        84"},
+                      TotalsCase{"TwelveRecords", 12, false, " 186.0          24.3        84"},
+                      TotalsCase{"ElevenThenAnotherRider", 11, true, " 165.0          24.6        84"}),
+    [](const ::testing::TestParamInfo<TotalsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(EvalFixture, TwelveRecordsThenAnotherRiderTotalsOnTheNextPage) {
+  dir.write(file, annaRecords(12) + rec("Bernd Meier", "01.06.2024", "99", "30", "90", "fremd"));
+  host.keys("{Enter}");
+  ASSERT_FALSE(eval());  // the key box under the totals
+  EXPECT_EQ(host.waits, 2);
+  EXPECT_EQ(at(9, 5, 70), std::string(70, '-'));
+  EXPECT_EQ(at(10, 17, 30), " 186.0          24.3        84");
+  for (int r = 11; r <= 20; ++r) EXPECT_EQ(at(r, 3, 75), std::string(75, ' ')) << "row " << r;
+}
+
+// Ten records leave the rule and the totals on rows 19 and 20, above the box.
+TEST_F(EvalFixture, TenRecordsKeepTheTotalsOnTheirPage) {
+  dir.write(file, annaRecords(10));
+  host.keys("");
   ASSERT_FALSE(eval());
-  EXPECT_EQ(at(9, 5, 10), "01.05.2024");
-  EXPECT_EQ(at(20, 5, 10), "12.05.2024");
-  EXPECT_EQ(at(21, 5, 10), std::string(10, '-'));
-  EXPECT_EQ(at(22, 17, 3), " 18");  // " 186.0" (10+...+21), the rest hidden by the box
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_EQ(at(18, 5, 10), "10.05.2024");
+  EXPECT_EQ(at(19, 5, 70), std::string(70, '-'));
+  EXPECT_EQ(at(20, 17, 30), " 145.0          25.0        85");
+}
+
+// Halves of the figures as they are held go up, on screen and on paper.
+TEST_F(EvalFixture, HalvesRoundUpOnScreenAndPrinter) {
+  dir.write(file, rec("Anna Schmidt", "01.05.2024", "60.25", "28", "84", "") +
+                      rec("Anna Schmidt", "02.05.2024", "0", "28.5", "85", ""));
+  printeron = 1;
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(9, 17, 30), "  60.3          28.0        84");
+  EXPECT_EQ(at(12, 17, 30), "  60.3          28.3        85");  // 60.25, 28.25, 84.5
+  host.keys("{Enter}{Enter}");
+  ASSERT_TRUE(eval());
+  const std::string& b = host.capture().bytes;
+  EXPECT_NE(b.find("01.05.2024       60.3    28.0      84"), std::string::npos);
+  EXPECT_NE(b.find("\r\n" + std::string(24, ' ') + "  60.3    28.3      85\r\n"), std::string::npos);
 }
 
 TEST_F(EvalFixture, ThirteenthRecordStartsANewPage) {
@@ -125,6 +198,20 @@ TEST_F(EvalFixture, HugeSumIsMarkedWithPercent) {
                       rec("Anna Schmidt", "02.05.2024", "6000", "20", "80", ""));
   ASSERT_FALSE(eval());
   EXPECT_EQ(at(12, 17, 8), "%12000.0");
+}
+
+// A value far too wide for its picture (from a file written by other means)
+// stops at the column the page change blanks: the frame and the next row
+// stay as they were.
+TEST_F(EvalFixture, HugeValueStopsBeforeTheFrame) {
+  dir.write(file, "anna schmidt,1.5.24,10,20,80,x\r\nanna schmidt,2.5.24,10,20,3e38,x\r\n");
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(10, 42, 8), "%3000000");
+  EXPECT_EQ(at(12, 43, 4), "%150");
+  for (int r = 9; r <= 13; ++r) {
+    EXPECT_EQ(at(r, 78, 3), "  \u2551") << "row " << r;
+    EXPECT_EQ(at(r, 1, 1), "\u2551") << "row " << r;
+  }
 }
 
 TEST_F(EvalFixture, NoRecordOfTheRiderShowsTheNotice) {
