@@ -250,16 +250,18 @@ class PdfDirPrinter : public PdfJobPrinter {
   fs::path dir_;
 };
 
-// The print command on PATH, if there is one.
+// The print command on PATH, if there is one. Only absolute entries count:
+// an empty or relative one would run whatever lies in the data directory.
 std::optional<fs::path> findCommand(std::string_view name) {
   const char* env = std::getenv("PATH");
   std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     auto colon = path.find(':');
-    std::string dir(path.substr(0, colon));
-    fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+    fs::path dir(std::string(path.substr(0, colon)));
+    fs::path candidate = dir / name;
     struct stat st{};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+    if (dir.is_absolute() && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     if (colon == std::string_view::npos) return std::nullopt;

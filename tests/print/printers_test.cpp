@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/errors.h"
@@ -207,6 +208,46 @@ TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
   print(*p, report);
   EXPECT_EQ(errorOf([&] { p->endjob(); }), err::deviceIo);
   EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);
+}
+
+// The process's working directory for one scope.
+struct WorkingDir {
+  explicit WorkingDir(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingDir() { fs::current_path(old); }
+  fs::path old;
+};
+
+TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
+  auto marker = dir_.path / "ran";
+  for (std::string name : {"data/lp", "data/relative/lp"}) {
+    auto trap = dir_.write(name, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(trap, fs::perms::owner_all);
+  }
+  WorkingDir cwd(dir_.path / "data");
+  Disk disk(dir_.path / "data");
+  std::string bin = (dir_.path / "bin").string();  // absolute, no lp in it yet
+  std::vector<std::string> paths{":" + bin, bin + ":", bin + "::" + bin, ".", "relative", "./relative:" + bin, ""};
+  if (!fs::exists("/usr/bin/lp")) paths.push_back(":/usr/bin");
+  for (const auto& path : paths) {
+    setenv("PATH", path.c_str(), 1);
+    auto p = makePrinter(disk, "lp");
+    EXPECT_EQ(errorOf([&] {
+                print(*p, report);
+                p->endjob();
+              }),
+              err::printerNotReady)
+        << "PATH=" << path;
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  // An absolute entry behind the skipped ones is still searched (the tools
+  // the fake command uses come after it).
+  install("exit 0");
+  setenv("PATH", (".:relative::" + bin + ":/usr/bin:/bin").c_str(), 1);
+  auto p = makePrinter(disk, "lp");
+  print(*p, report);
+  p->endjob();
+  EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(FakeLp, HangingCommandIsNotReady) {
