@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/errors.h"
@@ -214,18 +215,16 @@ class PdfDirPrinter : public PdfJobPrinter {
     for (long number = highest() + 1;; ++number) {
       char name[40];
       std::snprintf(name, sizeof name, "zirkano-%04ld.pdf", number);
-      auto path = dir_ / name;
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;  // another run took this number
-        raise(err::printerNotReady);
+      try {
+        escp::writeNewFile(dir_ / name, pdf);
+        return;
+      } catch (const std::system_error& e) {
+        int error = e.code().value();
+        if (error == EEXIST) continue;  // another run took this number
+        raise(error == ENOSPC || error == EDQUOT ? err::outOfPaper
+              : error == EIO || error == EFBIG   ? err::deviceIo
+                                                 : err::printerNotReady);
       }
-      int e = writeNew(fd, pdf);
-      if (e != 0) {
-        ::unlink(path.c_str());
-        raise(writeError(e));
-      }
-      return;
     }
   }
 

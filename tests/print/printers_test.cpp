@@ -1,5 +1,6 @@
 // Where printed reports go: spool file, PDF folder, the system print command.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -130,6 +131,36 @@ TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
   fs::remove(dir.path / "out");
   EXPECT_EQ(errorOf([&] { p->endjob(); }), err::printerNotReady);
   EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);  // the broken job is gone
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PdfDirPrinter, FailedWriteLeavesOnlyTheFilesThatWereThere) {
+  test::TempDir dir;
+  dir.write("out/zirkano-0003.pdf", "alt");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  print(*p, report);
+  // A file-size limit far below the PDF's size makes the write fail.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = errorOf([&] { p->endjob(); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(error, err::deviceIo);
+  EXPECT_EQ(namesIn(dir.path / "out"), std::vector<std::string>{"zirkano-0003.pdf"});
+  EXPECT_EQ(dir.read("out/zirkano-0003.pdf"), "alt");
+  print(*p, report);
+  p->endjob();
+  EXPECT_TRUE(isPdf(dir.path / "out/zirkano-0004.pdf"));
 }
 
 // PATH with a directory of our own in front, restored afterwards.
