@@ -5,11 +5,15 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "platform/cp437.h"
@@ -307,25 +311,163 @@ std::string renderPdf(std::string_view bytes) {
   return pdf;
 }
 
-void writeFile(const std::filesystem::path& out, std::string_view data) {
-  int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), out.string());
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(int error, const fs::path& path) {
+  throw std::system_error(error, std::generic_category(), path.string());
+}
+
+// Holds back the signals that would end the process between creating a
+// temporary file and putting it in place, so none is ever left behind; they
+// act once the file is renamed or removed. A write past the file-size limit
+// becomes EFBIG instead of ending the process.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigemptyset(&set_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) sigaddset(&set_, s);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_);
+  }
+  ~SignalsHeld() {
+    sigset_t sizeLimit;
+    sigemptyset(&sizeLimit);
+    sigaddset(&sizeLimit, SIGXFSZ);
+    timespec zero{0, 0};
+    if (!sigismember(&old_, SIGXFSZ)) {
+      while (sigtimedwait(&sizeLimit, nullptr, &zero) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t set_{};
+  sigset_t old_{};
+};
+
+// Writes everything; the errno of the failing step or 0.
+int writeAll(int fd, std::string_view data) {
   std::size_t done = 0;
-  int error = 0;
   while (done < data.size()) {
     auto w = ::write(fd, data.data() + done, data.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      break;
+      return errno;
     }
     done += static_cast<std::size_t>(w);
   }
+  return 0;
+}
+
+// The file a path names in the end: symbolic links of the last component
+// are followed (also dangling ones), so the link itself stays.
+fs::path followLinks(fs::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec) fail(ec.value(), path);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  fail(ELOOP, path);
+}
+
+// Creates a hidden file beside target exclusively and fills it with data.
+// A replaced file's mode (and, where allowed, owner) is copied. On failure
+// the temporary file is removed and the error thrown.
+fs::path writeTemporary(const fs::path& target, std::string_view data, mode_t mode, const struct stat* replaced) {
+  std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") fail(EISDIR, target);
+  std::string stem = "." + name.substr(0, 200) + "." + std::to_string(::getpid());
+  fs::path temp;
+  int fd = -1;
+  for (int n = 0; fd < 0; ++n) {
+    temp = target.parent_path() / (stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaced ? 0600 : mode);
+    if (fd < 0 && (errno != EEXIST || n >= 100)) fail(errno, target);
+  }
+  int error = 0;
+  if (replaced) {
+    if ((replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) &&
+        ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
+      [[maybe_unused]] int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+    }
+    if (::fchmod(fd, replaced->st_mode & 07777) != 0) error = errno;
+  }
+  if (error == 0) error = writeAll(fd, data);
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) {
-    ::unlink(out.c_str());
-    throw std::system_error(error, std::generic_category(), out.string());
+    ::unlink(temp.c_str());
+    fail(error, target);
   }
+  return temp;
+}
+
+void replaceFile(const fs::path& target, std::string_view data, const struct stat* replaced) {
+  // A file the user may not write stays as it is, as it would without the
+  // temporary file.
+  if (replaced && ::access(target.c_str(), W_OK) != 0) fail(errno, target);
+  SignalsHeld held;
+  fs::path temp = writeTemporary(target, data, 0666, replaced);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    fail(error, target);
+  }
+}
+
+// A device, a FIFO or anything else that is not a plain file takes the bytes
+// as they come; it is never removed or replaced.
+void writeInPlace(const fs::path& target, std::string_view data) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fail(errno, target);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Became a plain file since it was looked at: never write over its bytes.
+    ::close(fd);
+    replaceFile(target, data, &st);
+    return;
+  }
+  int error = writeAll(fd, data);
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) fail(error, target);
+}
+
+}  // namespace
+
+void writeFile(const fs::path& out, std::string_view data) {
+  fs::path target = followLinks(out);
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) {
+      replaceFile(target, data, &st);
+    } else {
+      writeInPlace(target, data);
+    }
+  } else if (errno == ENOENT) {
+    replaceFile(target, data, nullptr);
+  } else {
+    fail(errno, target);
+  }
+}
+
+void writeNewFile(const fs::path& path, std::string_view data) {
+  SignalsHeld held;
+  fs::path temp = writeTemporary(path, data, 0644, nullptr);
+  int error = 0;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // File systems without the exclusive rename still have hard links.
+    if (error == EINVAL || error == ENOSYS) error = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(temp.c_str());
+  }
+  if (error != 0) fail(error, path);
 }
 
 }  // namespace zk::escp

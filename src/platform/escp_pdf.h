@@ -48,8 +48,15 @@ std::string pageText(const Page& page);
 // std::runtime_error when cairo fails.
 std::string renderPdf(std::string_view bytes);
 
-// Writes data to a file (created or replaced). Throws std::system_error with
-// the errno of the failing step; a partly written file is removed.
+// Writes data to out. A plain file (or a new one) is written as a hidden
+// temporary file beside it and renamed into place, so it is either replaced
+// whole (keeping its mode) or left as it was; a link is followed to its file.
+// Anything else (a device, a FIFO) takes the bytes directly and is never
+// removed. Throws std::system_error with the errno of the failing step.
 void writeFile(const std::filesystem::path& out, std::string_view data);
+
+// Writes data to a file that must not exist yet (EEXIST otherwise); it
+// appears complete or not at all.
+void writeNewFile(const std::filesystem::path& path, std::string_view data);
 
 }  // namespace zk::escp

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/errors.h"
@@ -214,18 +215,16 @@ class PdfDirPrinter : public PdfJobPrinter {
     for (long number = highest() + 1;; ++number) {
       char name[40];
       std::snprintf(name, sizeof name, "zirkano-%04ld.pdf", number);
-      auto path = dir_ / name;
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;  // another run took this number
-        raise(err::printerNotReady);
+      try {
+        escp::writeNewFile(dir_ / name, pdf);
+        return;
+      } catch (const std::system_error& e) {
+        int error = e.code().value();
+        if (error == EEXIST) continue;  // another run took this number
+        raise(error == ENOSPC || error == EDQUOT ? err::outOfPaper
+              : error == EIO || error == EFBIG   ? err::deviceIo
+                                                 : err::printerNotReady);
       }
-      int e = writeNew(fd, pdf);
-      if (e != 0) {
-        ::unlink(path.c_str());
-        raise(writeError(e));
-      }
-      return;
     }
   }
 
@@ -250,16 +249,18 @@ class PdfDirPrinter : public PdfJobPrinter {
   fs::path dir_;
 };
 
-// The print command on PATH, if there is one.
+// The print command on PATH, if there is one. Only absolute entries count:
+// an empty or relative one would run whatever lies in the data directory.
 std::optional<fs::path> findCommand(std::string_view name) {
   const char* env = std::getenv("PATH");
   std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     auto colon = path.find(':');
-    std::string dir(path.substr(0, colon));
-    fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+    fs::path dir(std::string(path.substr(0, colon)));
+    fs::path candidate = dir / name;
     struct stat st{};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+    if (dir.is_absolute() && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     if (colon == std::string_view::npos) return std::nullopt;

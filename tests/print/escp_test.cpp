@@ -245,5 +245,28 @@ TEST(EscpPdf, WriteFileReportsTheFailure) {
   }
 }
 
+TEST(EscpPdf, NewFileNeverReplacesWhatIsThere) {
+  test::TempDir dir;
+  dir.write("taken.pdf", "alt");
+  std::filesystem::create_symlink("nowhere.pdf", dir.path / "link.pdf");
+  for (const char* name : {"taken.pdf", "link.pdf"}) {
+    try {
+      escp::writeNewFile(dir.path / name, "%PDF");
+      FAIL() << name << ": no error";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), EEXIST) << name;
+    }
+  }
+  EXPECT_EQ(dir.read("taken.pdf"), "alt");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "nowhere.pdf"));
+  escp::writeNewFile(dir.path / "new.pdf", "%PDF");
+  EXPECT_EQ(dir.read("new.pdf"), "%PDF");
+  // Nothing else is left in the folder (no temporary file).
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
 }  // namespace
 }  // namespace zk

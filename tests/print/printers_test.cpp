@@ -1,5 +1,6 @@
 // Where printed reports go: spool file, PDF folder, the system print command.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/errors.h"
@@ -131,6 +133,36 @@ TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
   EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);  // the broken job is gone
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PdfDirPrinter, FailedWriteLeavesOnlyTheFilesThatWereThere) {
+  test::TempDir dir;
+  dir.write("out/zirkano-0003.pdf", "alt");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  print(*p, report);
+  // A file-size limit far below the PDF's size makes the write fail.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = errorOf([&] { p->endjob(); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(error, err::deviceIo);
+  EXPECT_EQ(namesIn(dir.path / "out"), std::vector<std::string>{"zirkano-0003.pdf"});
+  EXPECT_EQ(dir.read("out/zirkano-0003.pdf"), "alt");
+  print(*p, report);
+  p->endjob();
+  EXPECT_TRUE(isPdf(dir.path / "out/zirkano-0004.pdf"));
+}
+
 // PATH with a directory of our own in front, restored afterwards.
 class FakeLp : public ::testing::Test {
  protected:
@@ -207,6 +239,46 @@ TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
   print(*p, report);
   EXPECT_EQ(errorOf([&] { p->endjob(); }), err::deviceIo);
   EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);
+}
+
+// The process's working directory for one scope.
+struct WorkingDir {
+  explicit WorkingDir(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingDir() { fs::current_path(old); }
+  fs::path old;
+};
+
+TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
+  auto marker = dir_.path / "ran";
+  for (std::string name : {"data/lp", "data/relative/lp"}) {
+    auto trap = dir_.write(name, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(trap, fs::perms::owner_all);
+  }
+  WorkingDir cwd(dir_.path / "data");
+  Disk disk(dir_.path / "data");
+  std::string bin = (dir_.path / "bin").string();  // absolute, no lp in it yet
+  std::vector<std::string> paths{":" + bin, bin + ":", bin + "::" + bin, ".", "relative", "./relative:" + bin, ""};
+  if (!fs::exists("/usr/bin/lp")) paths.push_back(":/usr/bin");
+  for (const auto& path : paths) {
+    setenv("PATH", path.c_str(), 1);
+    auto p = makePrinter(disk, "lp");
+    EXPECT_EQ(errorOf([&] {
+                print(*p, report);
+                p->endjob();
+              }),
+              err::printerNotReady)
+        << "PATH=" << path;
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  // An absolute entry behind the skipped ones is still searched (the tools
+  // the fake command uses come after it).
+  install("exit 0");
+  setenv("PATH", (".:relative::" + bin + ":/usr/bin:/bin").c_str(), 1);
+  auto p = makePrinter(disk, "lp");
+  print(*p, report);
+  p->endjob();
+  EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(FakeLp, HangingCommandIsNotReady) {

@@ -29,4 +29,71 @@ touch "$work/datei"
 if "$tool" "$work/ZIRKANO.PRN" "$work/datei/x.pdf" 2>"$work/err"; then fail "unwritable output accepted"; fi
 [ -s "$work/err" ] || fail "no message for an unwritable output"
 if "$tool" only-one-argument 2>/dev/null; then fail "wrong arguments accepted"; fi
+
+# Where the PDF goes: nothing but the output's own bytes may change, a
+# device or FIFO is written in place and never removed, and a failed write
+# leaves no temporary file behind. Each row: name | preparation | output |
+# expected status (0, 2 or "fail" for any other non-zero) | check afterwards.
+spool="$work/ZIRKANO.PRN"
+# Root gets private nodes of the same devices, so a converter that removes
+# its output can never take the system's /dev/null or /dev/full with it.
+null=/dev/null
+full=/dev/full
+if [ "$(id -u)" = 0 ] && mknod -m 666 "$work/null" c 1 3 2>/dev/null && mknod -m 666 "$work/full" c 1 7; then
+  null="$work/null"
+  full="$work/full"
+fi
+cp "$spool" "$work/spool.orig"
+mkdir "$work/ro"
+echo alt > "$work/ro/alt.pdf"
+chmod 666 "$work/ro/alt.pdf"  # only the folder forbids replacing it
+chmod 555 "$work/ro"
+cases=(
+  "device-null|:|\$null|0|[ -c \$null ]"
+  "device-full|:|\$full|fail|[ -c \$full ]"
+  "fifo|mkfifo \$work/fifo; cat \$work/fifo > \$work/from-fifo & reader=\$!|\$work/fifo|0|wait \$reader && [ -p \$work/fifo ] && head -c4 \$work/from-fifo | grep -q %PDF"
+  "read-only-dir-new|:|\$work/ro/neu.pdf|fail|[ \"\$(ls -A \$work/ro)\" = alt.pdf ]"
+  "read-only-dir-old|:|\$work/ro/alt.pdf|fail|[ \"\$(ls -A \$work/ro)\" = alt.pdf ] && [ \"\$(cat \$work/ro/alt.pdf)\" = alt ]"
+  "size-limit-trapped|echo alt > \$work/alt.pdf; cp \$work/alt.pdf \$work/alt.orig; limit='trap \"\" XFSZ; ulimit -f 4'|\$work/alt.pdf|fail|cmp -s \$work/alt.pdf \$work/alt.orig"
+  "size-limit|echo alt > \$work/alt.pdf; cp \$work/alt.pdf \$work/alt.orig; limit='ulimit -f 4'|\$work/alt.pdf|fail|cmp -s \$work/alt.pdf \$work/alt.orig"
+  "input-as-output|:|\$spool|2|:"
+  "input-by-path|:|\$work/./ZIRKANO.PRN|2|:"
+  "input-by-symlink|ln -s ZIRKANO.PRN \$work/link.pdf|\$work/link.pdf|2|[ -L \$work/link.pdf ]"
+  "input-by-hard-link|ln \$spool \$work/hard.pdf|\$work/hard.pdf|2|cmp -s \$work/hard.pdf \$work/spool.orig"
+  "keeps-mode|echo alt > \$work/mode.pdf; chmod 600 \$work/mode.pdf|\$work/mode.pdf|0|[ \"\$(stat -c %a \$work/mode.pdf)\" = 600 ] && head -c4 \$work/mode.pdf | grep -q %PDF"
+  "new-file-umask|limit='umask 027'|\$work/neu.pdf|0|[ \"\$(stat -c %a \$work/neu.pdf)\" = 640 ]"
+  "through-symlink|echo alt > \$work/ziel.pdf; ln -s ziel.pdf \$work/zeiger.pdf|\$work/zeiger.pdf|0|[ -L \$work/zeiger.pdf ] && head -c4 \$work/ziel.pdf | grep -q %PDF"
+  "dangling-symlink|ln -s fehlt.pdf \$work/lose.pdf|\$work/lose.pdf|0|[ -L \$work/lose.pdf ] && head -c4 \$work/fehlt.pdf | grep -q %PDF"
+  "read-only-file|echo alt > \$work/rofile.pdf; chmod 444 \$work/rofile.pdf|\$work/rofile.pdf|fail|[ \"\$(cat \$work/rofile.pdf)\" = alt ]"
+)
+# Permissions do not stop root: those rows run as nobody then.
+asNobody=()
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || fail "running as root without setpriv"
+  asNobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$work"
+fi
+for row in "${cases[@]}"; do
+  IFS='|' read -r name prepare output want check <<< "$row"
+  limit=:
+  user=()
+  [[ "$name" == read-only-* ]] && user=("${asNobody[@]}")
+  eval "$prepare"
+  output="$(eval echo "$output")"
+  ( eval "$limit"; exec "${user[@]}" "$tool" "$spool" "$output" ) 2>"$work/err"
+  status=$?
+  case "$want" in
+    fail) [ "$status" != 0 ] && [ "$status" != 2 ] || fail "$name: status $status, expected a failure" ;;
+    *) [ "$status" = "$want" ] || fail "$name: status $status, expected $want" ;;
+  esac
+  if [ "$status" != 0 ]; then
+    [ "$(wc -l < "$work/err")" = 1 ] && grep -q '^zirkano-prn2pdf: ' "$work/err" ||
+      fail "$name: expected one line of message, got: $(cat "$work/err")"
+  fi
+  eval "$check" || fail "$name: check failed: $check"
+  cmp -s "$spool" "$work/spool.orig" || fail "$name: spool file changed"
+  leftover="$(find "$work" -name '*.tmp')"
+  [ -z "$leftover" ] || fail "$name: temporary file left: $leftover"
+done
+chmod 755 "$work/ro"
 echo "prn2pdf: all checks passed"
