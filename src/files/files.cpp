@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
 #include "platform/keys.h"
 #include "screenkit/editor.h"
 #include "screenkit/menu.h"
@@ -27,12 +26,10 @@ std::string trimRight(std::string_view s) {
   return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
-// The names of a directory search, stored one by one into a list of
-// `capacity` entries; one name more is the index error.
-std::vector<std::string> collect(Kit& kit, std::string_view mask, std::size_t capacity) {
-  auto found = kit.host.disk().search(trimRight(mask));
-  if (found.size() > capacity) raise(err::subscript);
-  return found;
+// The names of a directory search. The list grows with the folder: a busy
+// directory is paged through, never cut off.
+std::vector<std::string> collect(Kit& kit, std::string_view mask) {
+  return kit.host.disk().search(trimRight(mask));
 }
 
 // "TOUR1.TOU" -> "TOUR1   .TOU"; a name without extension is padded to 8.
@@ -135,7 +132,7 @@ void showfiles(Kit& kit) {
   inputbox(kit, 13, 50, "Maske", mask);
   if (lastkey(kit) != 27) closemenu(kit);
 
-  auto names = collect(kit, mask, 100);
+  auto names = collect(kit, mask);
   openlist(kit);
   if (names.empty()) {
     emptylist(kit);
@@ -157,7 +154,7 @@ void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& s
   if (section == 3) mask = "*.tra";
   if (section == 4) mask = tourmode == 4 ? "*.lst" : "*.tou";
 
-  auto names = collect(kit, mask, 200);
+  auto names = collect(kit, mask);
   openlist(kit);
   if (names.empty()) {
     emptylist(kit);

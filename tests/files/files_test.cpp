@@ -154,19 +154,74 @@ TEST_F(FilesTest, SectionDecidesTheMask) {
   }
 }
 
-TEST_F(FilesTest, TooManyNamesIsTheIndexError) {
-  makeNumbered(200, "tou");
-  ASSERT_FALSE(load(""));  // two hundred fit
-  tmp.write("z.tou", "x");
-  EXPECT_EQ(errorOf([&] { load(""); }), err::subscript);
-  EXPECT_EQ(kit->windowcount, 0);
+// Where entry i (from 0) of a page stands: four columns of four.
+int entryRow(int i) { return 16 + i % 4; }
+int entryCol(int i) { return 7 + 16 * (i / 4); }
 
-  TempDir few;
-  for (int i = 0; i < 101; ++i) few.write("n" + std::to_string(i) + ".txt", "x");
-  HeadlessHost h(few.path);
-  h.keys("{Enter}");
-  Kit k(h);
-  EXPECT_EQ(errorOf([&] { showfiles(k); }), err::subscript);
+std::string numberedEntry(int n, const char* ext) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "F%03d    .%s", n, ext);
+  return buf;
+}
+
+// A busy folder: page after page, every name shows, the last page too, and
+// the stale entries of the page before are gone.
+TEST_F(FilesTest, ShowFilesPagesThroughTwoHundredFiftyNames) {
+  makeNumbered(250, "txt");
+  for (int page = 0; page < 16; ++page) {
+    ASSERT_FALSE(show("{Enter}" + std::string(static_cast<std::size_t>(page), 'x'))) << page;
+    for (int i = 0; i < 16; ++i) {
+      int n = page * 16 + i + 1;
+      EXPECT_EQ(cell(entryRow(i), entryCol(i), 12), n <= 250 ? numberedEntry(n, "TXT") : std::string(12, ' '))
+          << "page " << page << ", entry " << i;
+    }
+    EXPECT_EQ(cell(22, 29, 24), "Bitte eine Taste dr\u00fccken") << page;
+  }
+  ASSERT_TRUE(show("{Enter}" + std::string(16, 'x')));
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+// Every page of a busy folder is offered for the choice; the 230th name is
+// the sixth entry of page 15.
+TEST_F(FilesTest, LoadOffersEveryPageOfTwoHundredFiftyNames) {
+  makeNumbered(250, "tou");
+  std::string no14;
+  for (int i = 0; i < 14; ++i) no14 += "{Esc}";
+  ASSERT_FALSE(load(no14));
+  EXPECT_EQ(cell(16, 7, 12), numberedEntry(225, "TOU"));
+  EXPECT_EQ(cell(22, 20, 42), "Dateien hieraus laden (ja=ENTER /nein=ESC)");
+  ASSERT_TRUE(load(no14 + "{Enter}{Right}{Down}{Enter}x"));
+  EXPECT_EQ(loadedfile, numberedEntry(230, "TOU"));
+  EXPECT_EQ(kit->windowcount, 0);
+  // Declined throughout: the last ten names, then the question once more.
+  ASSERT_FALSE(load(no14 + "{Esc}"));
+  EXPECT_EQ(cell(entryRow(9), entryCol(9), 12), numberedEntry(250, "TOU"));
+  EXPECT_EQ(cell(entryRow(10), entryCol(10), 12), std::string(12, ' '));
+  ASSERT_TRUE(load(no14 + "{Esc}{Enter}{Right}{Right}{Enter}x"));
+  EXPECT_EQ(loadedfile, numberedEntry(249, "TOU"));
+}
+
+struct BusyCase {
+  const char* what;
+  int files;
+  bool load;
+};
+
+// One name more than a fixed list would hold is listed and the listing ends
+// normally: the last name on the last page, no error window.
+TEST_F(FilesTest, OneNameMoreThanAHundredOrTwoHundredIsNoError) {
+  makeNumbered(101, "txt");
+  makeNumbered(201, "tou");
+  const BusyCase cases[] = {{"showfiles *.txt, 101 names", 101, false}, {"loadfile *.tou, 201 names", 201, true}};
+  for (const auto& c : cases) {
+    std::string keys = c.load ? "" : "*.txt{Enter}";
+    for (int i = 0; i < c.files / 16; ++i) keys += c.load ? "{Esc}" : "x";
+    int err = errorOf([&] { EXPECT_FALSE(c.load ? load(keys) : show(keys)) << c.what; });
+    EXPECT_EQ(err, 0) << c.what;
+    const int last = (c.files - 1) % 16;
+    EXPECT_EQ(cell(entryRow(last), entryCol(last), 12), numberedEntry(c.files, c.load ? "TOU" : "TXT")) << c.what;
+    EXPECT_EQ(cell(entryRow(last + 1), entryCol(last + 1), 12), std::string(12, ' ')) << c.what;
+  }
 }
 
 struct MoveCase {
