@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/sysserv.h"
@@ -112,10 +113,13 @@ void changedir(Kit& kit) {
   std::string dir = curdir(kit);
   if (dir.empty()) dir = std::string(9, ' ');
   std::string text = curdrive(kit) + dir + std::string(10, ' ');
-  // Column 40 as long as the box and its shadow fit; a deep directory moves
-  // the box left instead of running off the screen.
-  const int col = std::max(1, std::min(40, 75 - static_cast<int>(text.size())));
-  inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text);
+  // The box (field + 4 columns) and its shadow (2 more) stay on the screen:
+  // column 40 as long as they fit there, further left for a deep directory,
+  // and a field wider than the screen scrolls inside the widest box.
+  constexpr int widestField = Screen::cols - 6;
+  const int shown = std::min(static_cast<int>(text.size()), widestField);
+  const int col = std::min(40, Screen::cols - 5 - shown);
+  inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text, shown);
 
   std::string drivepart = text.substr(0, 2);
   std::string pathpart = text.size() > 2 ? text.substr(2) : std::string();
