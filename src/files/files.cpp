@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/sysserv.h"
@@ -27,12 +27,10 @@ std::string trimRight(std::string_view s) {
   return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
-// The names of a directory search, stored one by one into a list of
-// `capacity` entries; one name more is the index error.
-std::vector<std::string> collect(Kit& kit, std::string_view mask, std::size_t capacity) {
-  auto found = kit.host.disk().search(trimRight(mask));
-  if (found.size() > capacity) raise(err::subscript);
-  return found;
+// The names of a directory search. The list grows with the folder: a busy
+// directory is paged through, never cut off.
+std::vector<std::string> collect(Kit& kit, std::string_view mask) {
+  return kit.host.disk().search(trimRight(mask));
 }
 
 // "TOUR1.TOU" -> "TOUR1   .TOU"; a name without extension is padded to 8.
@@ -115,10 +113,13 @@ void changedir(Kit& kit) {
   std::string dir = curdir(kit);
   if (dir.empty()) dir = std::string(9, ' ');
   std::string text = curdrive(kit) + dir + std::string(10, ' ');
-  // Column 40 as long as the box and its shadow fit; a deep directory moves
-  // the box left instead of running off the screen.
-  const int col = std::max(1, std::min(40, 75 - static_cast<int>(text.size())));
-  inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text);
+  // The box (field + 4 columns) and its shadow (2 more) stay on the screen:
+  // column 40 as long as they fit there, further left for a deep directory,
+  // and a field wider than the screen scrolls inside the widest box.
+  constexpr int widestField = Screen::cols - 6;
+  const int shown = std::min(static_cast<int>(text.size()), widestField);
+  const int col = std::min(40, Screen::cols - 5 - shown);
+  inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text, shown);
 
   std::string drivepart = text.substr(0, 2);
   std::string pathpart = text.size() > 2 ? text.substr(2) : std::string();
@@ -135,7 +136,7 @@ void showfiles(Kit& kit) {
   inputbox(kit, 13, 50, "Maske", mask);
   if (lastkey(kit) != 27) closemenu(kit);
 
-  auto names = collect(kit, mask, 100);
+  auto names = collect(kit, mask);
   openlist(kit);
   if (names.empty()) {
     emptylist(kit);
@@ -157,7 +158,7 @@ void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& s
   if (section == 3) mask = "*.tra";
   if (section == 4) mask = tourmode == 4 ? "*.lst" : "*.tou";
 
-  auto names = collect(kit, mask, 200);
+  auto names = collect(kit, mask);
   openlist(kit);
   if (names.empty()) {
     emptylist(kit);

@@ -446,10 +446,13 @@ bool exitKey(const std::array<uint8_t, 50>& list, KeyWord w) {
   return false;
 }
 
-// The mask-free editor of the input box: the field is the text itself.
-void simpleedit(Kit& kit, int row, int col, std::string& text) {
+// The mask-free editor of the input box: the field is the text itself, of
+// which `shown` cells are on screen; a longer text scrolls under the cursor.
+void simpleedit(Kit& kit, int row, int col, std::string& text, int shown) {
   Screen& scr = kit.screen;
   const int n = static_cast<int>(text.size());
+  const int v = std::clamp(shown, 0, n);
+  int first = 0;  // the text position in the field's first cell
   const std::string start = text;
   std::string t = text;
   const uint8_t attr = scr.get(row, col).attr;
@@ -458,9 +461,12 @@ void simpleedit(Kit& kit, int row, int col, std::string& text) {
   bool insert = true;
   int p = 0;
   for (;;) {
-    for (int i = 0; i < n; ++i) scr.put(row, col + i, static_cast<uint8_t>(t[static_cast<std::size_t>(i)]), attr);
+    if (p < first) first = p;
+    if (p >= first + v) first = p - v + 1;
+    for (int i = 0; i < v; ++i)
+      scr.put(row, col + i, static_cast<uint8_t>(t[static_cast<std::size_t>(first + i)]), attr);
     scr.cursorRow = row;
-    scr.cursorCol = col + p;
+    scr.cursorCol = col + p - first;
     KeyPress k = keys.take();
     uint8_t c = charOf(k.word);
     bool alt = (k.shift & shiftAlt) != 0;
@@ -560,12 +566,18 @@ void fieldkeys(Kit& kit, std::span<const uint8_t> keys) {
 }
 
 void inputbox(Kit& kit, int row, int col, std::string_view title, std::string& text) {
+  inputbox(kit, row, col, title, text, static_cast<int>(std::min(text.size(), maxLength)));
+}
+
+void inputbox(Kit& kit, int row, int col, std::string_view title, std::string& text, int shown) {
   if (text.size() > maxLength) text.resize(maxLength);
+  const int n = static_cast<int>(text.size());
+  shown = std::clamp(shown, std::min(1, n), n);
   const auto& pal = kit.menu.palette;
-  openwindow(kit, row, col, 3, static_cast<int>(text.size()) + 4, pal[8], pal[7], pal[9]);
+  openwindow(kit, row, col, 3, shown + 4, pal[8], pal[7], pal[9]);
   wtitle(kit, 1, title, pal[12]);
   wcolour(kit, pal[11]);
-  simpleedit(kit, row + 1, col + 2, text);
+  simpleedit(kit, row + 1, col + 2, text, shown);
   closewindow(kit);
 }
 

@@ -29,6 +29,9 @@ void editfields(Kit& kit, int& field, std::span<const FieldPos> fields, std::spa
 void fieldkeys(Kit& kit, std::span<const uint8_t> keys);
 // A framed one-line box with title; text keeps its length (the field width).
 void inputbox(Kit& kit, int row, int col, std::string_view title, std::string& text);
+// The same box showing only `shown` cells of the field (the box is shown + 4
+// columns wide); a longer text scrolls so that the cursor stays in view.
+void inputbox(Kit& kit, int row, int col, std::string_view title, std::string& text, int shown);
 
 // Raising to a capital as the masks do (a-z and the CP437 umlauts).
 uint8_t capital(uint8_t c);

@@ -154,19 +154,74 @@ TEST_F(FilesTest, SectionDecidesTheMask) {
   }
 }
 
-TEST_F(FilesTest, TooManyNamesIsTheIndexError) {
-  makeNumbered(200, "tou");
-  ASSERT_FALSE(load(""));  // two hundred fit
-  tmp.write("z.tou", "x");
-  EXPECT_EQ(errorOf([&] { load(""); }), err::subscript);
-  EXPECT_EQ(kit->windowcount, 0);
+// Where entry i (from 0) of a page stands: four columns of four.
+int entryRow(int i) { return 16 + i % 4; }
+int entryCol(int i) { return 7 + 16 * (i / 4); }
 
-  TempDir few;
-  for (int i = 0; i < 101; ++i) few.write("n" + std::to_string(i) + ".txt", "x");
-  HeadlessHost h(few.path);
-  h.keys("{Enter}");
-  Kit k(h);
-  EXPECT_EQ(errorOf([&] { showfiles(k); }), err::subscript);
+std::string numberedEntry(int n, const char* ext) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "F%03d    .%s", n, ext);
+  return buf;
+}
+
+// A busy folder: page after page, every name shows, the last page too, and
+// the stale entries of the page before are gone.
+TEST_F(FilesTest, ShowFilesPagesThroughTwoHundredFiftyNames) {
+  makeNumbered(250, "txt");
+  for (int page = 0; page < 16; ++page) {
+    ASSERT_FALSE(show("{Enter}" + std::string(static_cast<std::size_t>(page), 'x'))) << page;
+    for (int i = 0; i < 16; ++i) {
+      int n = page * 16 + i + 1;
+      EXPECT_EQ(cell(entryRow(i), entryCol(i), 12), n <= 250 ? numberedEntry(n, "TXT") : std::string(12, ' '))
+          << "page " << page << ", entry " << i;
+    }
+    EXPECT_EQ(cell(22, 29, 24), "Bitte eine Taste dr\u00fccken") << page;
+  }
+  ASSERT_TRUE(show("{Enter}" + std::string(16, 'x')));
+  EXPECT_EQ(kit->windowcount, 0);
+}
+
+// Every page of a busy folder is offered for the choice; the 230th name is
+// the sixth entry of page 15.
+TEST_F(FilesTest, LoadOffersEveryPageOfTwoHundredFiftyNames) {
+  makeNumbered(250, "tou");
+  std::string no14;
+  for (int i = 0; i < 14; ++i) no14 += "{Esc}";
+  ASSERT_FALSE(load(no14));
+  EXPECT_EQ(cell(16, 7, 12), numberedEntry(225, "TOU"));
+  EXPECT_EQ(cell(22, 20, 42), "Dateien hieraus laden (ja=ENTER /nein=ESC)");
+  ASSERT_TRUE(load(no14 + "{Enter}{Right}{Down}{Enter}x"));
+  EXPECT_EQ(loadedfile, numberedEntry(230, "TOU"));
+  EXPECT_EQ(kit->windowcount, 0);
+  // Declined throughout: the last ten names, then the question once more.
+  ASSERT_FALSE(load(no14 + "{Esc}"));
+  EXPECT_EQ(cell(entryRow(9), entryCol(9), 12), numberedEntry(250, "TOU"));
+  EXPECT_EQ(cell(entryRow(10), entryCol(10), 12), std::string(12, ' '));
+  ASSERT_TRUE(load(no14 + "{Esc}{Enter}{Right}{Right}{Enter}x"));
+  EXPECT_EQ(loadedfile, numberedEntry(249, "TOU"));
+}
+
+struct BusyCase {
+  const char* what;
+  int files;
+  bool load;
+};
+
+// One name more than a fixed list would hold is listed and the listing ends
+// normally: the last name on the last page, no error window.
+TEST_F(FilesTest, OneNameMoreThanAHundredOrTwoHundredIsNoError) {
+  makeNumbered(101, "txt");
+  makeNumbered(201, "tou");
+  const BusyCase cases[] = {{"showfiles *.txt, 101 names", 101, false}, {"loadfile *.tou, 201 names", 201, true}};
+  for (const auto& c : cases) {
+    std::string keys = c.load ? "" : "*.txt{Enter}";
+    for (int i = 0; i < c.files / 16; ++i) keys += c.load ? "{Esc}" : "x";
+    int err = errorOf([&] { EXPECT_FALSE(c.load ? load(keys) : show(keys)) << c.what; });
+    EXPECT_EQ(err, 0) << c.what;
+    const int last = (c.files - 1) % 16;
+    EXPECT_EQ(cell(entryRow(last), entryCol(last), 12), numberedEntry(c.files, c.load ? "TOU" : "TXT")) << c.what;
+    EXPECT_EQ(cell(entryRow(last + 1), entryCol(last + 1), 12), std::string(12, ' ')) << c.what;
+  }
 }
 
 struct MoveCase {
@@ -288,21 +343,98 @@ TEST_F(FilesTest, ShowFilesClosesTheDiskMenuUnlessEsc) {
   }
 }
 
-TEST_F(FilesTest, ChangeDirBoxStaysOnTheScreen) {
-  struct Case {
-    std::string dir;
-    int col;
-  };
-  for (const auto& c : {Case{"", 40}, Case{"verzeichnis/unterordner/nochmehr", 30}}) {
-    fs::create_directories(tmp.path / c.dir);
-    host = std::make_unique<HeadlessHost>(tmp.path / c.dir, "D=" + tmp.path.string());
-    kit = std::make_unique<Kit>(*host);
-    std::string text = "D:" + host->disk().curdir() + std::string(10, ' ');
-    ASSERT_FALSE(test::runWithKit(*host, *kit, [&] { changedir(*kit); }));
-    EXPECT_EQ(cell(12, c.col + 2, static_cast<int>(text.size())), text) << c.dir;
-    EXPECT_TRUE(shows(11, "Lw+Pfad (DOS) eingeben")) << c.dir;
-    EXPECT_EQ(cell(12, 1, 1), " ") << c.dir;
+// A directory below root whose DOS path ("\AAAAAAAA\BBBBBBBB...") is
+// `length` characters long.
+fs::path dirOfLength(const fs::path& root, int length) {
+  fs::path p = root;
+  for (int left = length, i = 0; left > 0; ++i) {
+    int part = std::min(8, left - 1);
+    if (left - 1 - part == 1) --part;  // no one-character rest
+    p /= std::string(static_cast<std::size_t>(part), static_cast<char>('a' + i % 26));
+    left -= part + 1;
   }
+  fs::create_directories(p);
+  return p;
+}
+
+struct BoxCase {
+  int pathLength;
+  int col, shown;  // the box's left column and the field's visible cells
+};
+
+// The drive box and its shadow stay inside columns 1-80 for any path: at
+// column 40 while they fit, further left for a deep directory, and past the
+// screen's width the field scrolls inside the widest box. Nothing outside
+// the box and its shadow changes, so nothing has wrapped onto another row.
+TEST_F(FilesTest, ChangeDirBoxStaysOnTheScreen) {
+  const BoxCase cases[] = {{1, 40, 13}, {33, 30, 45}, {60, 3, 72}, {75, 1, 74}, {100, 1, 74}, {200, 1, 74}};
+  for (const auto& c : cases) {
+    fs::path dir = c.pathLength == 1 ? tmp.path : dirOfLength(tmp.path, c.pathLength);
+    host = std::make_unique<HeadlessHost>(dir, "D=" + tmp.path.string());
+    kit = std::make_unique<Kit>(*host);
+    ASSERT_EQ(static_cast<int>(host->disk().curdir().size()), c.pathLength);
+    std::string text = "D:" + host->disk().curdir() + std::string(10, ' ');
+    kit->screen.fill(Cell{'.', 0x1E});
+    const Screen before = kit->screen;
+    ASSERT_FALSE(test::runWithKit(*host, *kit, [&] { changedir(*kit); }));
+
+    const int left = c.col, right = c.col + c.shown + 3;
+    // The title runs from the third column; a short box is narrower than it.
+    const int titleEnd = left + 2 + 22 - 1;
+    EXPECT_LE(right + 2, 80) << c.pathLength;  // the shadow's last column
+    EXPECT_EQ(cell(11, left + 2, 22), "Lw+Pfad (DOS) eingeben") << c.pathLength;
+    EXPECT_EQ(cell(11, left, 1), "\u250c") << c.pathLength;
+    if (right > titleEnd) {
+      EXPECT_EQ(cell(11, right, 1), "\u2510") << c.pathLength;
+    }
+    EXPECT_EQ(cell(12, left, 1), "\u2502") << c.pathLength;
+    EXPECT_EQ(cell(12, right, 1), "\u2502") << c.pathLength;
+    EXPECT_EQ(cell(13, left, 1), "\u2514") << c.pathLength;
+    EXPECT_EQ(cell(13, right, 1), "\u2518") << c.pathLength;
+    for (int r = 1; r <= 25; ++r) {
+      for (int col = 1; col <= 80; ++col) {
+        bool inBox = r >= 11 && r <= 14 && col >= left && col <= right + 2;
+        bool inTitle = r == 11 && col >= left && col <= titleEnd;
+        if (!inBox && !inTitle) {
+          EXPECT_EQ(kit->screen.get(r, col), before.get(r, col)) << c.pathLength << ": " << r << "," << col;
+        }
+      }
+    }
+    // The field shows the text's end with the cursor behind it.
+    const int shownFrom = static_cast<int>(text.size()) - 10 + 1 - c.shown;
+    EXPECT_EQ(cell(12, left + 2, c.shown), text.substr(static_cast<std::size_t>(std::max(0, shownFrom)),
+                                                       static_cast<std::size_t>(c.shown)))
+        << c.pathLength;
+  }
+}
+
+// In a field wider than the box, Pos1 shows its start, and editing at its
+// end works on the text: the last directory taken off leads one level up.
+TEST_F(FilesTest, ChangeDirScrollsALongFieldAndKeepsTheText) {
+  fs::path dir = dirOfLength(tmp.path, 100);
+  host = std::make_unique<HeadlessHost>(dir, "D=" + tmp.path.string());
+  const std::string path = host->disk().curdir();
+  const std::string text = "D:" + path + std::string(10, ' ');
+  host->keys("{Home}");
+  kit = std::make_unique<Kit>(*host);
+  ASSERT_FALSE(test::runWithKit(*host, *kit, [&] { changedir(*kit); }));
+  EXPECT_EQ(cell(12, 3, 74), text.substr(0, 74));
+  EXPECT_EQ(kit->screen.cursorCol, 3);
+
+  // Unchanged: the same directory.
+  host->keys("{Home}{Enter}");
+  kit = std::make_unique<Kit>(*host);
+  changedir(*kit);
+  EXPECT_EQ(host->disk().curdir(), path);
+
+  // Backspace over the last part and its backslash.
+  const std::size_t last = dir.filename().string().size() + 1;
+  std::string keys;
+  for (std::size_t i = 0; i < last; ++i) keys += "{Bksp}";
+  host->keys(keys + "{Enter}");
+  kit = std::make_unique<Kit>(*host);
+  changedir(*kit);
+  EXPECT_EQ(host->disk().curdir(), path.substr(0, path.size() - last));
 }
 
 struct DirCase {
