@@ -30,7 +30,10 @@ namespace zk {
 namespace {
 
 // Shared with the signal handlers, hence plain static storage.
-volatile std::sig_atomic_t quitSignal = 0;  // the signal that asked us to end
+// Why the program is to end: the signal's number (SIGHUP, too, for a
+// terminal that went away), and whether a signal has asked already.
+volatile std::sig_atomic_t quitSignal = 0;
+volatile std::sig_atomic_t signalledOnce = 0;
 int wakeWrite = -1;               // self-pipe: a signal wakes the key wait
 int wakeRead = -1;
 char restoreSeq[256];             // written when the process dies at once
@@ -60,7 +63,8 @@ void restoreAndDie(int sig) {
 // Signals that would end the process only ask for a clean end, which the key
 // wait carries out. Asked a second time, the clean end is evidently stuck.
 void onQuitSignal(int sig) {
-  if (quitSignal != 0) restoreAndDie(sig);
+  if (signalledOnce) restoreAndDie(sig);
+  signalledOnce = 1;
   quitSignal = sig;
   if (wakeWrite >= 0) {
     int saved = errno;
@@ -286,6 +290,28 @@ class TerminalHost : public Host {
     return (e == ENOENT || e == ENOTDIR) ? err::fileNotFound : err::notExecutable;
   }
 
+  void shutdown() {
+    if (done_) return;
+    done_ = true;
+    try {
+      printer_->close();
+    } catch (...) {
+    }
+    if (screen_ != nullptr) {
+      curs_set(1);
+      endwin();
+      restoreArmed = 0;
+      delscreen(screen_);
+      screen_ = nullptr;
+      // Whatever curses believed the terminal's state to be: the cursor is
+      // shown and the keypad sends its normal codes again.
+      std::fflush(stdout);
+      [[maybe_unused]] auto n = ::write(STDOUT_FILENO, finalSeq, finalLen);
+    }
+    restoreArmed = 0;
+  }
+
+ private:
   void startCurses() {
     set_term(screen_);
     set_escdelay(25);
@@ -313,28 +339,6 @@ class TerminalHost : public Host {
     }
   }
 
-  void shutdown() {
-    if (done_) return;
-    done_ = true;
-    try {
-      printer_->close();
-    } catch (...) {
-    }
-    if (screen_ != nullptr) {
-      curs_set(1);
-      endwin();
-      restoreArmed = 0;
-      delscreen(screen_);
-      screen_ = nullptr;
-      // Whatever curses believed the terminal's state to be: the cursor is
-      // shown and the keypad sends its normal codes again.
-      std::fflush(stdout);
-      [[maybe_unused]] auto n = ::write(STDOUT_FILENO, finalSeq, finalLen);
-    }
-    restoreArmed = 0;
-  }
-
- private:
   bool tooSmall() const { return LINES < Screen::rows || COLS < Screen::cols; }
 
   void showTooSmall() {

@@ -81,9 +81,9 @@ PtyRun runOnPty(const std::function<int()>& child, const std::vector<PtyStep>& s
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       // Whatever is still buffered belongs to the output too.
       char buf[4096];
-      struct pollfd p {master, POLLIN, 0};
+      struct pollfd rest {master, POLLIN, 0};
       ssize_t n = 0;
-      while (::poll(&p, 1, 0) > 0 && (n = ::read(master, buf, sizeof buf)) > 0) {
+      while (::poll(&rest, 1, 0) > 0 && (n = ::read(master, buf, sizeof buf)) > 0) {
         run.output.append(buf, static_cast<std::size_t>(n));
       }
       ::close(master);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"TRAP", SIGTRAP, 128 + SIGTRAP},
         // Ignored: writes fail with an error instead.
         SignalCase{"PIPE", SIGPIPE, 0}, SignalCase{"XFSZ", SIGXFSZ, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A clean end that hangs (here: forever) is cut short by a second request,
 // and the terminal is still given back.
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "zirkano: TERM is not set"},
         TermCase{"unset", nullptr, "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt",
                  "zirkano: TERM is not set"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TerminalPty, HandoverErrors) {
   test::TempDir dir;
@@ -326,10 +326,17 @@ TEST(TerminalPty, HandoverErrors) {
 TEST(TerminalPty, HandoverRunsTheProgram) {
   test::TempDir dir;
   auto marker = dir.path / "ran";
-  auto prog = dir.write("zikhbdr.pbc", "#!/bin/sh\necho \"$0\" > '" + marker.string() + "'\nexit 7\n");
+  auto ignored = dir.path / "ignored";
+  auto prog = dir.write("zikhbdr.pbc", "#!/bin/sh\necho \"$0\" > '" + marker.string() +
+                                           "'\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > '" +
+                                           ignored.string() + "'\nexit 7\n");
   std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
   EXPECT_EQ(onPty([&](Host& h) { return h.handover(prog); }), 7);
   EXPECT_EQ(dir.read("ran"), prog.string() + "\n");
+  // The signals this program ignores are the module's to decide.
+  const unsigned long long mask = std::stoull(dir.read("ignored"), nullptr, 16);
+  EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0U);
+  EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0U);
 }
 
 // After a change of directory the module starts in the new current
