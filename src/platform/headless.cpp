@@ -1,7 +1,5 @@
 #include "platform/headless.h"
 
-#include <unistd.h>
-
 #include "platform/errors.h"
 
 namespace zk {
@@ -47,7 +45,7 @@ KeyPress HeadlessHost::wait(const Screen& screen) {
 }
 
 int HeadlessHost::handover(const std::filesystem::path& program) {
-  if (::access(program.c_str(), F_OK) != 0) return err::fileNotFound;
+  if (int e = handoverCheck(program)) return e;
   throw HandedOver{program};
 }
 

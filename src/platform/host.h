@@ -2,10 +2,13 @@
 // It shows the screen, delivers keys, owns the printer and the disk view.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
 #include "platform/disk.h"
+#include "platform/errors.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -35,5 +38,16 @@ class Host {
   // when that fails, with the error number to report.
   virtual int handover(const std::filesystem::path& program) = 0;
 };
+
+// What every host checks before a hand-over: 0 when program is a file this
+// process may execute, otherwise the error number to report.
+inline int handoverCheck(const std::filesystem::path& program) {
+  if (::access(program.c_str(), F_OK) != 0) return err::fileNotFound;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0) {
+    return err::notExecutable;
+  }
+  return 0;
+}
 
 }  // namespace zk

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -29,16 +30,42 @@ namespace zk {
 namespace {
 
 // Shared with the signal handlers, hence plain static storage.
-volatile std::sig_atomic_t quitRequested = 0;
+// Why the program is to end: the signal's number (SIGHUP, too, for a
+// terminal that went away), and whether a signal has asked already.
+volatile std::sig_atomic_t quitSignal = 0;
+volatile std::sig_atomic_t signalledOnce = 0;
 int wakeWrite = -1;               // self-pipe: a signal wakes the key wait
 int wakeRead = -1;
-char restoreSeq[256];             // written on a fatal signal
+char restoreSeq[256];             // written when the process dies at once
 std::size_t restoreLen = 0;
+volatile std::sig_atomic_t restoreArmed = 0;  // while curses owns the terminal
+char finalSeq[64];                // cursor and keypad back, after endwin
+std::size_t finalLen = 0;
 struct termios savedTermios;
 bool haveTermios = false;
 
-void onQuitSignal(int) {
-  quitRequested = 1;
+// Gives the terminal back with write(2) alone and ends by the signal's own
+// default action: the only safe way out of a signal handler.
+void restoreAndDie(int sig) {
+  if (restoreArmed) [[maybe_unused]] auto n = ::write(STDOUT_FILENO, restoreSeq, restoreLen);
+  if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  ::sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  ::raise(sig);
+}
+
+// Signals that would end the process only ask for a clean end, which the key
+// wait carries out. Asked a second time, the clean end is evidently stuck.
+void onQuitSignal(int sig) {
+  if (signalledOnce) restoreAndDie(sig);
+  signalledOnce = 1;
+  quitSignal = sig;
   if (wakeWrite >= 0) {
     int saved = errno;
     char b = 1;
@@ -47,11 +74,24 @@ void onQuitSignal(int) {
   }
 }
 
-void onFatalSignal(int sig) {
-  if (restoreLen > 0) [[maybe_unused]] auto n = ::write(STDOUT_FILENO, restoreSeq, restoreLen);
-  if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
-  std::signal(sig, SIG_DFL);
-  ::raise(sig);
+void onFatalSignal(int sig) { restoreAndDie(sig); }
+
+// Every signal whose default action ends the process. Faults cannot be
+// returned from; the others can wait for the next key wait.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
+constexpr int endSignals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// A closed pipe and the file-size limit become write errors (EPIPE, EFBIG)
+// that the file and printer code report, instead of killing the program in
+// the middle of a write.
+constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+void setIgnored(bool ignored) {
+  for (int s : ignoredSignals) std::signal(s, ignored ? SIG_IGN : SIG_DFL);
 }
 
 void installSignals() {
@@ -59,19 +99,74 @@ void installSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onQuitSignal;
   sa.sa_flags = 0;  // no SA_RESTART: poll() must come back with EINTR
-  for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &sa, nullptr);
+  for (int s : endSignals) ::sigaction(s, &sa, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ::sigaction(s, &sa, nullptr);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND;
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) ::sigaction(s, &sa, nullptr);
+  for (int s : faultSignals) ::sigaction(s, &sa, nullptr);
+  setIgnored(true);
 }
 
-void appendCap(const char* name) {
+template <std::size_t N>
+void appendBytes(char (&buf)[N], std::size_t& len, const char* bytes) {
+  std::size_t n = std::strlen(bytes);
+  if (len + n >= N) return;
+  std::memcpy(buf + len, bytes, n);
+  len += n;
+}
+
+template <std::size_t N>
+void appendCap(char (&buf)[N], std::size_t& len, const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
-  std::size_t n = std::strlen(s);
-  if (restoreLen + n >= sizeof restoreSeq) return;
-  std::memcpy(restoreSeq + restoreLen, s, n);
-  restoreLen += n;
+  appendBytes(buf, len, s);
+}
+
+// The byte strings that give the terminal back, made while the description
+// is loaded so that a signal handler only has to write them. CAN first: it
+// ends an escape sequence that curses may have been cut off in.
+void prepareRestore() {
+  restoreLen = finalLen = 0;
+  appendBytes(restoreSeq, restoreLen, "\030");
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCap(restoreSeq, restoreLen, cap);
+  for (const char* cap : {"cnorm", "rmkx"}) appendCap(finalSeq, finalLen, cap);
+}
+
+// The value of TERM fit for a message: printable, short.
+std::string shownName(const char* term) {
+  std::string out;
+  for (const char* p = term; *p != '\0' && out.size() < 32; ++p) out += (*p >= 32 && *p < 127) ? *p : '?';
+  return out;
+}
+
+// Refuses a terminal the screen cannot be drawn on, before anything is sent
+// to it: curses would start on it and show a garbled or empty screen.
+void checkTerminalType() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    throw std::runtime_error(
+        "Die Umgebungsvariable TERM ist nicht gesetzt; sie nennt den Terminaltyp (etwa xterm-256color).\n"
+        "TERM is not set; it names the terminal type (such as xterm-256color).");
+  }
+  const std::string name = shownName(term);
+  int status = 0;
+  int rc = setupterm(nullptr, STDOUT_FILENO, &status);
+  if (rc != OK && status != 1) {
+    throw std::runtime_error("Der Terminaltyp \"" + name + "\" (TERM) ist unbekannt.\n" +
+                             "unknown terminal type \"" + name + "\" (TERM).");
+  }
+  // Loaded but refused (a hardcopy terminal), or without cursor addressing.
+  char* cup = cur_term != nullptr ? tigetstr(const_cast<char*>("cup")) : nullptr;
+  bool usable = rc == OK && cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  if (usable) prepareRestore();
+  if (cur_term != nullptr) del_curterm(cur_term);
+  if (!usable) {
+    throw std::runtime_error("Das Terminal \"" + name +
+                             "\" (TERM) kann den Cursor nicht setzen; das Programm braucht ein Vollbild-Terminal "
+                             "wie xterm.\n" +
+                             "terminal type \"" + name +
+                             "\" (TERM) cannot move the cursor; a full-screen terminal such as xterm is needed.");
+  }
 }
 
 // Key code of an extended key name (kLFT5 ...); a private code of our own
@@ -91,6 +186,8 @@ constexpr const wchar_t* tooSmallText = L"Bitte das Terminal auf mindestens 80 x
 class TerminalHost : public Host {
  public:
   TerminalHost() {
+    // Nothing may reach a terminal that cannot show the screen.
+    checkTerminalType();
     std::setlocale(LC_ALL, "");
     // Glyphs go out as UTF-8; a plain "C" locale would turn them into '?'.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -111,36 +208,18 @@ class TerminalHost : public Host {
     // Before curses starts, so that it leaves these signals to us.
     installSignals();
 
+    restoreArmed = 1;
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal (is TERM set?)");
-    set_term(screen_);
-    set_escdelay(25);
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    appendCap("sgr0");
-    appendCap("cnorm");
-    appendCap("rmcup");
-
-    ext_.ctrlLeft = extendedCode("kLFT5", privateKeyBase + 0);
-    ext_.ctrlRight = extendedCode("kRIT5", privateKeyBase + 1);
-    ext_.ctrlHome = extendedCode("kHOM5", privateKeyBase + 2);
-    ext_.ctrlEnd = extendedCode("kEND5", privateKeyBase + 3);
-    ext_.ctrlPgup = extendedCode("kPRV5", privateKeyBase + 4);
-    ext_.ctrlPgdn = extendedCode("kNXT5", privateKeyBase + 5);
-    for (const auto& b : term::extraBindings(ext_)) {
-      if (key_defined(b.sequence) == 0) define_key(b.sequence, b.keycode);
+    if (screen_ == nullptr) {
+      restoreArmed = 0;
+      throw std::runtime_error("Das Terminal laesst sich nicht starten.\ncannot start the terminal.");
     }
-
-    renderer_.start();
-
-    if (tooSmall()) {
-      // Many terminals open one row short; ask for 80 x 25 (often ignored).
-      std::fputs("\033[8;25;80t", stdout);
-      std::fflush(stdout);
+    try {
+      startCurses();
+    } catch (...) {
+      shutdown();  // a destructor does not run for a half-made object
+      throw;
     }
-
   }
 
   ~TerminalHost() override { shutdown(); }
@@ -155,7 +234,7 @@ class TerminalHost : public Host {
 
   KeyPress wait(const Screen& screen) override {
     for (;;) {
-      if (quitRequested) throw Quit{};
+      if (quitSignal != 0) throw Quit{};
       if (tooSmall()) {
         showTooSmall();
         pending_.clear();  // nobody can see what such keys would do
@@ -185,7 +264,8 @@ class TerminalHost : public Host {
   int colours() const override { return renderer_.colours(); }
 
   int handover(const std::filesystem::path& program) override {
-    if (::access(program.c_str(), F_OK) != 0) return err::fileNotFound;
+    // Checked first, so that a module that cannot run leaves the screen be.
+    if (int e = handoverCheck(program)) return e;
     // The new program replaces this one: nothing may stay buffered.
     try {
       printer_->close();
@@ -199,13 +279,15 @@ class TerminalHost : public Host {
     std::error_code ec;
     const std::filesystem::path before = std::filesystem::current_path(ec);
     std::filesystem::current_path(disk_->hostCwd(), ec);
+    setIgnored(false);  // an ignored signal would stay ignored in the module
     ::execv(path.c_str(), argv);
     int e = errno;
+    setIgnored(true);
     if (!before.empty()) std::filesystem::current_path(before, ec);
     // Still here: take the terminal back and repaint it at the next wait.
     refresh();
     renderer_.invalidate();
-    return (e == ENOENT || e == ENOTDIR) ? err::fileNotFound : err::permissionDenied;
+    return (e == ENOENT || e == ENOTDIR) ? err::fileNotFound : err::notExecutable;
   }
 
   void shutdown() {
@@ -218,13 +300,45 @@ class TerminalHost : public Host {
     if (screen_ != nullptr) {
       curs_set(1);
       endwin();
+      restoreArmed = 0;
       delscreen(screen_);
       screen_ = nullptr;
+      // Whatever curses believed the terminal's state to be: the cursor is
+      // shown and the keypad sends its normal codes again.
+      std::fflush(stdout);
+      [[maybe_unused]] auto n = ::write(STDOUT_FILENO, finalSeq, finalLen);
     }
-    restoreLen = 0;
+    restoreArmed = 0;
   }
 
  private:
+  void startCurses() {
+    set_term(screen_);
+    set_escdelay(25);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+
+    ext_.ctrlLeft = extendedCode("kLFT5", privateKeyBase + 0);
+    ext_.ctrlRight = extendedCode("kRIT5", privateKeyBase + 1);
+    ext_.ctrlHome = extendedCode("kHOM5", privateKeyBase + 2);
+    ext_.ctrlEnd = extendedCode("kEND5", privateKeyBase + 3);
+    ext_.ctrlPgup = extendedCode("kPRV5", privateKeyBase + 4);
+    ext_.ctrlPgdn = extendedCode("kNXT5", privateKeyBase + 5);
+    for (const auto& b : term::extraBindings(ext_)) {
+      if (key_defined(b.sequence) == 0) define_key(b.sequence, b.keycode);
+    }
+
+    renderer_.start();
+
+    if (tooSmall()) {
+      // Many terminals open one row short; ask for 80 x 25 (often ignored).
+      std::fputs("\033[8;25;80t", stdout);
+      std::fflush(stdout);
+    }
+  }
+
   bool tooSmall() const { return LINES < Screen::rows || COLS < Screen::cols; }
 
   void showTooSmall() {
@@ -278,12 +392,12 @@ class TerminalHost : public Host {
       }
     }
     if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // The terminal is gone: end as if asked to.
-      quitRequested = 1;
+      // The terminal is gone: end as on the hang-up that usually follows.
+      quitSignal = SIGHUP;
     }
     // Input said to be ready that never yields anything is an input at its
     // end; waiting on it would spin.
-    if (n > 0 && (p[0].revents & POLLIN) && ++idleWakeups_ > 1000) quitRequested = 1;
+    if (n > 0 && (p[0].revents & POLLIN) && ++idleWakeups_ > 1000) quitSignal = SIGHUP;
   }
 
   SCREEN* screen_ = nullptr;
@@ -299,5 +413,48 @@ class TerminalHost : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeTerminalHost() { return std::make_unique<TerminalHost>(); }
+
+namespace {
+
+// One "zirkano: " line per line of the message.
+void report(const std::string& message) {
+  std::size_t from = 0;
+  while (from <= message.size()) {
+    std::size_t to = message.find('\n', from);
+    if (to == std::string::npos) to = message.size();
+    std::fprintf(stderr, "zirkano: %.*s\n", static_cast<int>(to - from), message.data() + from);
+    from = to + 1;
+  }
+}
+
+}  // namespace
+
+int runOnTerminal(const std::function<void(Host&)>& program) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    report("Das Programm braucht ein Terminal (Ein- und Ausgabe).\nneeds a terminal on standard input and output.");
+    return 1;
+  }
+  std::unique_ptr<Host> host;
+  std::string failure;
+  try {
+    host = makeTerminalHost();
+    program(*host);
+  } catch (const Quit&) {
+    // A signal asked for the end: the status below says which.
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (const RuntimeError& e) {
+    failure = "run-time error " + std::to_string(e.number);
+  } catch (...) {
+    failure = "unexpected end";
+  }
+  host.reset();  // closes the printer and gives the terminal back before any message
+  if (!failure.empty()) {
+    report(failure);
+    return 1;
+  }
+  // The status a shell expects of a program ended by that signal.
+  return quitSignal != 0 ? 128 + quitSignal : 0;
+}
 
 }  // namespace zk

@@ -13,6 +13,9 @@ tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 cleanup_all() { tm kill-server >/dev/null 2>&1 || true; }
 trap cleanup_all EXIT
+# One server for the whole run: a server that exits with its last session
+# can refuse the next scenario's new session while it shuts down.
+tm start-server \; set-option -g exit-empty off
 
 pane() { tm capture-pane -p -t "$E2E_TARGET" 2>/dev/null; }
 
@@ -35,11 +38,13 @@ start() {
   E2E_TARGET="s$RANDOM"
   E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
   if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
-  local envs=(-e "TERM=$term" -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
+  local envs=(-e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
   for kv in "$@"; do envs+=(-e "$kv"); done
-  # The shell stays after the program so that its end can be checked.
+  # The shell stays after the program so that its end can be checked (a
+  # dead pane would hide the cursor). TERM is set in the command because
+  # tmux gives every pane its own default-terminal.
   tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" "${envs[@]}" \
-    "'$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
+    "TERM='$term' '$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
     || fail "tmux could not start"
 }
 
@@ -83,6 +88,14 @@ resize() { tm resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
 
 # in_alternate_screen: whether the program still holds the alternate screen.
 in_alternate_screen() { [ "$(tm display-message -p -t "$E2E_TARGET" '#{alternate_on}')" = "1" ]; }
+
+# expect_given_back WHAT: the pane is as a shell expects it after the
+# program: main screen, cursor shown, cursor keys and keypad in normal mode.
+expect_given_back() {
+  local flags
+  flags="$(tm display-message -p -t "$E2E_TARGET" '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')"
+  [ "$flags" = "0 1 0 0" ] || fail "terminal not given back after $1 (alternate, cursor, cursor keys, keypad: $flags)"
+}
 
 finish() {
   if [ -n "$E2E_TARGET" ]; then tm kill-session -t "$E2E_TARGET" >/dev/null 2>&1 || true; fi

@@ -35,19 +35,19 @@ welcome_then_status() {
   expect_line 25 "F10-Abbruch"
 }
 
-# ends_on_signal SIG STATUS: the signal ends the program with that exit
-# status, and the terminal is given back (no alternate screen left).
+# ends_on_signal SIG: the signal ends the program with the status a shell
+# expects (128 + its number), and the terminal is given back.
 ends_on_signal() {
   local pid
   pid="$(program_pid)"
   [ -n "$pid" ] || fail "program is not running"
   kill "-$1" "$pid"
-  wait_for "[exit $2]"
-  if in_alternate_screen; then fail "terminal still in the alternate screen after SIG$1"; fi
+  wait_for "[exit $((128 + $(kill -l "$1")))]"
+  expect_given_back "SIG$1"
   expect_absent "F10-Abbruch"
   expect_absent "Herzlich Willkommen"
 }
-ends_on_sigterm() { ends_on_signal TERM 0; }
+ends_on_sigterm() { ends_on_signal TERM; }
 
 signals=(TERM HUP INT)
 i=0
@@ -55,9 +55,43 @@ for term in xterm-256color screen-256color linux; do
   scenario "welcome and status line ($term), then SIG${signals[$i]}"
   start "$term"
   welcome_then_status
-  ends_on_signal "${signals[$i]}" 0
+  ends_on_signal "${signals[$i]}"
   finish
   i=$((i + 1))
+done
+
+for sig in QUIT USR1 USR2 ALRM; do
+  scenario "SIG$sig at the main menu ends the program like SIGTERM"
+  start xterm-256color
+  welcome_then_status
+  ends_on_signal "$sig"
+  finish
+done
+
+scenario "SIGPIPE is ignored: the program keeps running"
+start xterm-256color
+welcome_then_status
+pid="$(program_pid)"
+kill -PIPE "$pid"
+# The key is read only after the signal was dealt with.
+send F1
+wait_for "So läuft das Programm ab"
+[ "$(program_pid)" = "$pid" ] || fail "program ended on SIGPIPE"
+ends_on_sigterm
+finish
+
+refusals=("dumb:terminal type \"dumb\" (TERM) cannot move the cursor"
+  "nonsense:unknown terminal type \"nonsense\" (TERM)")
+for refusal in "${refusals[@]}"; do
+  term="${refusal%%:*}"
+  scenario "TERM=$term is refused with a message, the terminal untouched"
+  start "$term"
+  wait_for "[exit 1]"
+  expect_present "zirkano: ${refusal#*:}"
+  expect_present "(TERM)"
+  expect_given_back "TERM=$term"
+  expect_absent "Herzlich Willkommen"
+  finish
 done
 
 scenario "ending through the menu"
@@ -69,14 +103,20 @@ send Enter
 wait_for "ESC-Verlassen"
 send Escape
 wait_for "[exit 0]"
-if in_alternate_screen; then fail "terminal still in the alternate screen"; fi
+expect_given_back "Prg-Ende"
 expect_absent "Prg-Ende"
 finish
 
 scenario "a crash gives the terminal back"
 start xterm-256color
 wait_for "Herzlich Willkommen im Programm"
-ends_on_signal SEGV 139
+ends_on_signal SEGV
+finish
+
+scenario "a crash at the main menu gives the terminal back, keypad included"
+start xterm-256color
+welcome_then_status
+ends_on_signal SEGV
 finish
 
 scenario "starting one row short"

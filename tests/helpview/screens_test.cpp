@@ -91,14 +91,24 @@ TEST_F(Screens, ManualTipsAndFarewell) {
   EXPECT_EQ(host.beeps, 0);
 }
 
-TEST_F(Screens, PrintManualHandsOverOrRaises53) {
-  try {
-    printmanual(kit);
-    ADD_FAILURE() << "returned";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::fileNotFound);
-  }
+TEST_F(Screens, PrintManualHandsOverOrRaises53Or75) {
+  auto raised = [&] {
+    try {
+      printmanual(kit);
+      ADD_FAILURE() << "returned";
+    } catch (const RuntimeError& e) {
+      return e.number;
+    }
+    return 0;
+  };
+  EXPECT_EQ(raised(), err::fileNotFound);
+  // There, but not a program this process may start.
+  std::filesystem::create_directory(dir.path / "zikhbdr.pbc");
+  EXPECT_EQ(raised(), err::notExecutable);
+  std::filesystem::remove(dir.path / "zikhbdr.pbc");
   auto path = dir.write("ZIKHBDR.PBC", "x");
+  EXPECT_EQ(raised(), err::notExecutable);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   try {
     printmanual(kit);
     ADD_FAILURE() << "returned";
