@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "keine Trackpunkte"},
         BadCase{"points_without_position", R"(<gpx><trk><trkseg><trkpt/><trkpt lat="x" lon="1"/></trkseg></trk></gpx>)",
                 "keine Trackpunkte"},
+        BadCase{"own_entities",
+                R"(<!DOCTYPE gpx [<!ENTITY a "aaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>
+                   <gpx><trk><name>&b;</name><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time>
+                   </trkpt></trkseg></trk></gpx>)",
+                "XML-Datei mit eigenen Entitäten"},
         BadCase{"no_time_at_all", R"(<gpx><metadata><name>x</name></metadata><trk><trkseg>
                  <trkpt lat="1" lon="2"/><trkpt lat="1.1" lon="2"/></trkseg></trk></gpx>)",
                 "keine Zeitangabe"}),

@@ -62,6 +62,7 @@ Decoded decode(std::string_view bytes, Format hint) {
 Decoded readActivities(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return {{}, readError(EISDIR)};
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) return {{}, readError(errno)};
   in.seekg(0, std::ios::end);

@@ -36,7 +36,22 @@ Doc parse(std::string_view bytes) {
   return Doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
 }
 
-std::string text(const xmlNode* n) { return n ? owned(xmlNodeGetContent(n)) : std::string(); }
+bool plain(const xmlDoc* doc) {
+  // Activity files declare no entities; one that does could expand to
+  // gigabytes when its texts are read.
+  return !doc->intSubset || !doc->intSubset->entities;
+}
+
+std::string text(const xmlNode* n) {
+  // Only the element's own text: what it holds is never nested, and entity
+  // references are left out rather than expanded.
+  std::string out;
+  for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
+    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+      out += reinterpret_cast<const char*>(c->content);
+  }
+  return std::string(trim(out));
+}
 
 std::string attr(const xmlNode* n, const char* name) {
   return n ? owned(xmlGetProp(n, reinterpret_cast<const xmlChar*>(name))) : std::string();
@@ -69,6 +84,7 @@ Decoded decodeXml(std::string_view bytes, Format hint) {
     if (hint == Format::unknown) return {{}, "weder FIT noch GPX noch TCX"};
     return {{}, "keine gültige XML-Datei"};
   }
+  if (!xml::plain(doc.get())) return {{}, "XML-Datei mit eigenen Entitäten"};
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (xml::is(root, "gpx")) return gpxFromRoot(root);
   if (xml::is(root, "TrainingCenterDatabase")) return tcxFromRoot(root);
@@ -78,6 +94,7 @@ Decoded decodeXml(std::string_view bytes, Format hint) {
 Decoded decodeGpx(std::string_view bytes) {
   xml::Doc doc = xml::parse(bytes);
   if (!doc) return {{}, "keine gültige XML-Datei"};
+  if (!xml::plain(doc.get())) return {{}, "XML-Datei mit eigenen Entitäten"};
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!xml::is(root, "gpx")) return {{}, "keine GPX-Datei"};
   return gpxFromRoot(root);
@@ -86,6 +103,7 @@ Decoded decodeGpx(std::string_view bytes) {
 Decoded decodeTcx(std::string_view bytes) {
   xml::Doc doc = xml::parse(bytes);
   if (!doc) return {{}, "keine gültige XML-Datei"};
+  if (!xml::plain(doc.get())) return {{}, "XML-Datei mit eigenen Entitäten"};
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!xml::is(root, "TrainingCenterDatabase")) return {{}, "keine TCX-Datei"};
   return tcxFromRoot(root);

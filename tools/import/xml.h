@@ -29,6 +29,8 @@ using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
 // Null when the bytes are no well-formed XML.
 Doc parse(std::string_view bytes);
+// False for a document that declares entities of its own.
+bool plain(const xmlDoc* doc);
 
 inline bool is(const xmlNode* n, std::string_view name) {
   return n && n->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(n->name);
