@@ -156,16 +156,17 @@ std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool
 }  // namespace
 
 std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc) {
-  // The nibble table of CRC-16 with the reflected polynomial 0xA001.
-  static constexpr std::uint16_t table[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00, 0x2800, 0xE401,
-                                              0xA001, 0x6C00, 0x7800, 0xB401, 0x5000, 0x9C01, 0x8801, 0x4400};
-  for (char ch : bytes) {
-    auto b = static_cast<unsigned char>(ch);
-    std::uint16_t t = table[crc & 0xF];
-    crc = static_cast<std::uint16_t>(((crc >> 4) & 0x0FFF) ^ t ^ table[b & 0xF]);
-    t = table[crc & 0xF];
-    crc = static_cast<std::uint16_t>(((crc >> 4) & 0x0FFF) ^ t ^ table[(b >> 4) & 0xF]);
-  }
+  // CRC-16 with the reflected polynomial 0xA001, a byte at a time.
+  static constexpr auto table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      t[i] = static_cast<std::uint16_t>(c);
+    }
+    return t;
+  }();
+  for (char ch : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF]);
   return crc;
 }
 
