@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return oneSession(ride) + oneSession({T + 7200, 1, 1, 1, 500000, 2500, none32, none8}); },
                 {rideExpect, {unixTime(T + 7200), Sport::other, "Laufen", 5000, 2.5, std::nullopt}}},
         FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tc) { return tc.param.name; });
 
 // The header's data size changed, with a header check sum that fits it.
 std::string withDataSize(std::string f, std::uint32_t size) {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"no_time",
                     [] { return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records()); },
                     "keine Zeitangabe"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tc) { return tc.param.name; });
 
 TEST(FitCrc, IsCrc16WithPolynomialA001) {
   EXPECT_EQ(fitCrc("123456789"), 0xBB3D);  // the published check value
