@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
+          libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
+          libxml2-dev zlib1g-dev tzdata)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,139 @@
+// The fields of an imported training record, as the input form writes them.
+#include "import/record.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/cp437.h"
+
+namespace zk::importer {
+namespace {
+
+struct FigureCase {
+  double value;
+  std::size_t width;
+  std::string text;
+};
+
+TEST(FormFigure, OneDecimalThenWholeUnitsThenItsOwnWidth) {
+  const FigureCase cases[] = {
+      {12.5, 5, " 12.5"},     {0, 5, "  0.0"},       {88.79721, 5, " 88.8"},   {999.94, 5, "999.9"},
+      {999.96, 5, " 1000"},   {1234.5, 5, " 1235"},  {12345.4, 5, "12345"},    {123456.7, 5, "123457"},
+      {29.876, 4, "29.9"},    {3.746, 4, " 3.7"},    {99.94, 4, "99.9"},       {99.96, 4, " 100"},
+      {105.3, 4, " 105"},     {9999.6, 4, "10000"},  {-3, 4, " 0.0"},          {NAN, 5, "  0.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formFigure(c.value, c.width), c.text) << c.value << " in " << c.width;
+}
+
+TEST(FormCadence, WholeRoundedHalfAwayNeverCut) {
+  EXPECT_EQ(formCadence(std::nullopt), "  ");
+  EXPECT_EQ(formCadence(88.0), "88");
+  EXPECT_EQ(formCadence(87.5), "88");
+  EXPECT_EQ(formCadence(86.49), "86");
+  EXPECT_EQ(formCadence(7.0), " 7");
+  EXPECT_EQ(formCadence(0.0), " 0");
+  EXPECT_EQ(formCadence(131.0), "131");
+  EXPECT_EQ(formCadence(99.5), "100");
+}
+
+TEST(FormText, CodePage437CutAndPadded) {
+  struct Case {
+    const char* utf8;
+    std::size_t width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Jürgen Müller", 25, "J\x81rgen M\x81ller            "},
+      {"Ein sehr langer Fahrername, der nicht passt", 25, "Ein sehr langer Fahrernam"},
+      {"  eingerückt", 11, "einger\x81" "ckt "},
+      {"東京ライド", 26, "?????                     "},
+      {"Tour \"Alpen\"", 14, "Tour 'Alpen'  "},
+      {"a\tb\r\nc", 6, "a b  c"},
+      {"Straße 5°", 9, "Stra\xE1" "e 5\xF8"},
+      {"☺ ⌂", 4, "? ? "},
+      {"", 3, "   "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formText(c.utf8, c.width), c.text) << c.utf8;
+}
+
+// Sets TZ for one test and puts the old value back.
+class ZoneGuard {
+ public:
+  explicit ZoneGuard(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneGuard() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(FormDate, LocalDateOfTheStart) {
+  constexpr std::int64_t summerNight = 1717281000;  // 2024-06-01T22:30:00Z, 00:30 CEST
+  constexpr std::int64_t newYear = 1704151800;      // 2024-01-01T23:30:00Z, 00:30 CET
+  constexpr std::int64_t beforeMidnight = 1717275540;  // 2024-06-01T20:59:00Z, 22:59 CEST
+  {
+    ZoneGuard zone("UTC");
+    EXPECT_EQ(formDate(summerNight), "01.06.2024");
+    EXPECT_EQ(formDate(newYear), "01.01.2024");
+    EXPECT_EQ(formDate(beforeMidnight), "01.06.2024");
+  }
+  {
+    ZoneGuard zone("Europe/Berlin");
+    EXPECT_EQ(formDate(summerNight), "02.06.2024");
+    EXPECT_EQ(formDate(newYear), "02.01.2024");
+    EXPECT_EQ(formDate(beforeMidnight), "01.06.2024");
+  }
+}
+
+TEST(RecordFields, AsTheFormLeavesThem) {
+  ZoneGuard zone("Europe/Berlin");
+  Activity a;
+  a.start = 1717236000;  // 2024-06-01T10:00:00Z
+  a.distance = 88797.21;
+  a.speed = 8.299;  // 29.8764 km/h
+  a.cadence = 131;
+  a.name = "Große Runde um den Bodensee mit Freunden";
+  std::vector<std::string> expect = {"Anna Schmidt             ", "01.06.2024", " 88.8", "29.9", "131",
+                                     "Gro\xE1" "e Runde um den Bodense"};
+  EXPECT_EQ(recordFields(a, "Anna Schmidt", std::nullopt, "datei"), expect);
+
+  // The remark: given, else the name, else the file's base name.
+  EXPECT_EQ(recordFields(a, "A", std::string("Bemerkung"), "datei")[5], "Bemerkung                 ");
+  EXPECT_EQ(recordFields(a, "A", std::string(), "datei")[5], std::string(26, ' '));
+  a.name.clear();
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "2024-06-01-ride")[5], "2024-06-01-ride           ");
+
+  // No cadence, no speed known (a GPX file without point times).
+  a.cadence.reset();
+  a.speed.reset();
+  a.distance = 0;
+  auto f = recordFields(a, "A", std::nullopt, "x");
+  EXPECT_EQ(f[2], "  0.0");
+  EXPECT_EQ(f[3], " 0.0");
+  EXPECT_EQ(f[4], "  ");
+}
+
+TEST(BaseName, WithoutFoldersAndActivityExtensions) {
+  EXPECT_EQ(baseName("/home/anna/export/Tour.FIT.GZ"), "Tour");
+  EXPECT_EQ(baseName("morgen.gpx"), "morgen");
+  EXPECT_EQ(baseName("a.b.tcx"), "a.b");
+  EXPECT_EQ(baseName("dir/notes.txt"), "notes.txt");
+  EXPECT_EQ(baseName("x.gz"), "x.gz");
+  EXPECT_EQ(baseName(".fit"), ".fit");
+}
+
+}  // namespace
+}  // namespace zk::importer

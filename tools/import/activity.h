@@ -1,0 +1,78 @@
+// Rides as bike computers, watches and phone apps record them (FIT, GPX, TCX,
+// each also gzip-compressed), reduced to what a training record holds.
+// Nothing here touches the screen; every refusal is a value with a German
+// reason, never an exception.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::importer {
+
+enum class Sport { cycling, other };
+
+// One activity of a file (a multisport FIT file holds one per session).
+struct Activity {
+  std::int64_t start = 0;         // UTC, seconds since 1970-01-01
+  Sport sport = Sport::cycling;
+  std::string sportname;          // as the file says it (UTF-8), for messages; empty when it says none
+  double distance = 0;            // metres
+  std::optional<double> speed;    // average speed in m/s; absent when the file has no times to give one
+  std::optional<double> cadence;  // average cadence, crank revolutions per minute
+  std::string name;               // UTF-8; empty when the file names none
+  bool datefromfile = false;      // GPX without point times: date from the file's own time, speed unknown
+};
+
+// What a file gave: its activities, or the reason it was refused.
+struct Decoded {
+  std::vector<Activity> activities;
+  std::string error;  // German, UTF-8; empty when the file was read
+  bool ok() const { return error.empty(); }
+};
+
+enum class Format { unknown, fit, gpx, tcx };
+
+// Neither a packed nor an unpacked file may grow beyond this.
+constexpr std::size_t maxFileSize = std::size_t{512} << 20;
+
+// The format an activity file's name announces (*.fit, *.gpx, *.tcx, also
+// with .gz, any case); unknown for every other name.
+Format formatOf(std::string_view filename);
+
+// The decoders, each for the bytes of one unpacked file.
+Decoded decodeFit(std::string_view bytes);
+Decoded decodeGpx(std::string_view bytes);
+Decoded decodeTcx(std::string_view bytes);
+
+// Unpacks gzip data when the bytes are such and decodes them. The format is
+// taken from the contents (FIT signature, XML root element); the hint from
+// the name decides only how a file that is neither is reported.
+Decoded decode(std::string_view bytes, Format hint = Format::unknown);
+// Reads and decodes one file.
+Decoded readActivities(const std::filesystem::path& path);
+
+// Unpacks gzip data (several members follow each other as one stream).
+// False with a German reason when the data are damaged or unpack to more
+// than limit bytes.
+bool gunzip(std::string_view packed, std::size_t limit, std::string& out, std::string& error);
+
+// A time as ISO 8601 writes it ("2020-12-18T06:15:37Z", fractions and
+// offsets such as "+02:00" allowed, none meaning UTC), as UTC seconds since
+// 1970-01-01; nothing when the text is no such time.
+std::optional<double> parseIsoTime(std::string_view text);
+
+// The FIT check sum (CRC-16 with the polynomial 0xA001, starting at crc).
+std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc = 0);
+
+// The sport filter: cycling always, every other sport only when asked for.
+bool imported(const Activity& activity, bool allsports);
+
+// The great-circle distance in metres between two points given in degrees.
+double greatCircle(double lat1, double lon1, double lat2, double lon2);
+
+}  // namespace zk::importer

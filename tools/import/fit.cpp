@@ -1,0 +1,399 @@
+// FIT, the binary format of bike computers and watches. No FIT library is
+// packaged for Debian, so this is a small decoder of its own that reads only
+// what a training record needs: the session messages (one per sport of a
+// multisport file), the laps when a file has no session, the sport message
+// and the file's creation time. Everything else is skipped by its size.
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "import/activity.h"
+
+namespace zk::importer {
+
+namespace {
+
+// FIT times count from 1989-12-31 00:00:00 UTC.
+constexpr std::int64_t fitEpoch = 631065600;
+
+// The base types by their number (the low five bits of the base type byte):
+// size, signedness, floating point, and the value that means "no value".
+struct BaseType {
+  std::uint8_t size;
+  bool issigned;
+  bool isfloat;
+  std::uint64_t invalid;
+};
+constexpr std::uint8_t stringType = 7;
+constexpr std::array<BaseType, 17> baseTypes = {{
+    {1, false, false, 0xFF},                   // enum
+    {1, true, false, 0x7F},                    // sint8
+    {1, false, false, 0xFF},                   // uint8
+    {2, true, false, 0x7FFF},                  // sint16
+    {2, false, false, 0xFFFF},                 // uint16
+    {4, true, false, 0x7FFFFFFF},              // sint32
+    {4, false, false, 0xFFFFFFFF},             // uint32
+    {1, false, false, 0x00},                   // string
+    {4, false, true, 0xFFFFFFFF},              // float32
+    {8, false, true, ~std::uint64_t{0}},       // float64
+    {1, false, false, 0x00},                   // uint8z
+    {2, false, false, 0x0000},                 // uint16z
+    {4, false, false, 0x00000000},             // uint32z
+    {1, false, false, 0xFF},                   // byte
+    {8, true, false, 0x7FFFFFFFFFFFFFFF},      // sint64
+    {8, false, false, ~std::uint64_t{0}},      // uint64
+    {8, false, false, 0},                      // uint64z
+}};
+
+// The values the import reads, each in a slot of its own.
+enum Slot : std::uint8_t { start, sport, elapsed, timer, distance, avgspeed, enhspeed, cadence, stamp, slotcount };
+constexpr std::uint8_t noslot = 0xFF;
+
+constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19;
+constexpr std::uint8_t fieldTimestamp = 253;
+
+// Which field of which message goes into which slot, and the scale that
+// turns the stored integer into seconds, metres or metres per second.
+struct Wanted {
+  std::uint16_t global;
+  std::uint8_t field;
+  Slot slot;
+  double scale;
+};
+constexpr Wanted wantedFields[] = {
+    {msgFileId, 4, start, 1},  // time_created
+    {msgSport, 0, sport, 1},
+    {msgSession, 2, start, 1},       {msgSession, 5, sport, 1},      {msgSession, 7, elapsed, 1000},
+    {msgSession, 8, timer, 1000},    {msgSession, 9, distance, 100}, {msgSession, 14, avgspeed, 1000},
+    {msgSession, 124, enhspeed, 1000}, {msgSession, 18, cadence, 1}, {msgSession, 253, stamp, 1},
+    {msgLap, 2, start, 1},           {msgLap, 25, sport, 1},         {msgLap, 7, elapsed, 1000},
+    {msgLap, 8, timer, 1000},        {msgLap, 9, distance, 100},     {msgLap, 13, avgspeed, 1000},
+    {msgLap, 110, enhspeed, 1000},   {msgLap, 17, cadence, 1},       {msgLap, 253, stamp, 1},
+};
+
+using Values = std::array<std::optional<double>, slotcount>;
+
+struct FieldDef {
+  std::uint32_t offset;
+  std::uint8_t size;
+  std::uint8_t base;
+  std::uint8_t slot;
+  double scale;
+};
+
+struct Definition {
+  bool defined = false;
+  bool big = false;
+  std::uint16_t global = 0;
+  std::uint32_t size = 0;      // bytes of one data message
+  std::int64_t stampat = -1;   // offset of the timestamp field, when there is one
+  std::vector<FieldDef> fields;  // the wanted ones only
+};
+
+// What the messages of a file (or a chain of files) gave.
+struct Collected {
+  std::vector<Values> sessions, laps;
+  std::optional<double> sport;    // from the sport message
+  std::optional<double> created;  // from the file id
+};
+
+const char* const errEmpty = "leere Datei";
+const char* const errHeader = "kein gültiger FIT-Dateikopf";
+const char* const errHeaderCrc = "Prüfsumme des FIT-Dateikopfs falsch";
+const char* const errCrc = "Prüfsumme der FIT-Datei falsch";
+const char* const errTruncated = "FIT-Datei unvollständig (abgeschnitten)";
+const char* const errCorrupt = "FIT-Datei beschädigt";
+const char* const errUndefined = "FIT-Datei beschädigt: Daten ohne Definition";
+const char* const errFieldDef = "FIT-Datei beschädigt: ungültige Felddefinition";
+const char* const errNoSession = "keine Sitzung (session) in der FIT-Datei";
+const char* const errNoTime = "keine Zeitangabe";
+
+std::uint8_t slotOf(std::uint16_t global, std::uint8_t field, double& scale) {
+  for (const auto& w : wantedFields) {
+    if (w.global == global && w.field == field) {
+      scale = w.scale;
+      return w.slot;
+    }
+  }
+  return noslot;
+}
+
+std::uint64_t rawValue(const unsigned char* p, int size, bool big) {
+  std::uint64_t raw = 0;
+  for (int i = 0; i < size; ++i) {
+    int shift = 8 * (big ? size - 1 - i : i);
+    raw |= std::uint64_t{p[i]} << shift;
+  }
+  return raw;
+}
+
+// The first value of a field; nothing when it holds the invalid value.
+std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool big) {
+  const BaseType& t = baseTypes[f.base];
+  if (f.base == stringType) return std::nullopt;
+  std::uint64_t raw = rawValue(p, t.size, big);
+  if (raw == t.invalid) return std::nullopt;
+  double v = 0;
+  if (t.isfloat && t.size == 4) {
+    auto bits = static_cast<std::uint32_t>(raw);
+    float fl = 0;
+    std::memcpy(&fl, &bits, sizeof fl);
+    v = fl;
+  } else if (t.isfloat) {
+    std::memcpy(&v, &raw, sizeof v);
+  } else if (t.issigned) {
+    int bits = 8 * t.size;
+    std::int64_t s = bits < 64 && (raw >> (bits - 1)) ? static_cast<std::int64_t>(raw) - (std::int64_t{1} << bits)
+                                                       : static_cast<std::int64_t>(raw);
+    v = static_cast<double>(s);
+  } else {
+    v = static_cast<double>(raw);
+  }
+  if (!std::isfinite(v)) return std::nullopt;
+  return v / f.scale;
+}
+
+}  // namespace
+
+std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc) {
+  // CRC-16 with the reflected polynomial 0xA001, a byte at a time.
+  static constexpr auto table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      t[i] = static_cast<std::uint16_t>(c);
+    }
+    return t;
+  }();
+  for (char ch : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF]);
+  return crc;
+}
+
+namespace {
+
+// The data records of one FIT file of a chain.
+class Records {
+ public:
+  Records(std::string_view data, Collected& out) : p_(uc(data.data())), end_(p_ + data.size()), out_(out) {}
+
+  // Empty when every record was read, the reason otherwise.
+  const char* read() {
+    while (p_ < end_) {
+      std::uint8_t h = *p_++;
+      const char* err = nullptr;
+      if (h & 0x80) {
+        err = message(static_cast<std::uint8_t>((h >> 5) & 0x03), h & 0x1F);
+      } else if (h & 0x40) {
+        err = definition(h & 0x0F, (h & 0x20) != 0);
+      } else {
+        err = message(h & 0x0F, -1);
+      }
+      if (err) return err;
+    }
+    return nullptr;
+  }
+
+ private:
+  static const unsigned char* uc(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
+  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+
+  const char* definition(int local, bool devfields);
+  const char* message(int local, int timeoffset);
+  void keep(const Definition& def, const Values& v);
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+  Collected& out_;
+  std::array<Definition, 16> defs_{};
+  std::uint32_t laststamp_ = 0;
+};
+
+const char* Records::definition(int local, bool devfields) {
+  if (left() < 5) return errCorrupt;
+  Definition def;
+  def.defined = true;
+  if (p_[1] > 1) return errCorrupt;  // architecture: 0 little, 1 big endian
+  def.big = p_[1] == 1;
+  def.global = static_cast<std::uint16_t>(def.big ? (p_[2] << 8) | p_[3] : (p_[3] << 8) | p_[2]);
+  std::size_t count = p_[4];
+  p_ += 5;
+  if (left() < 3 * count) return errCorrupt;
+  std::uint32_t offset = 0;
+  for (std::size_t i = 0; i < count; ++i, p_ += 3) {
+    std::uint8_t num = p_[0], size = p_[1], base = p_[2] & 0x1F;
+    double scale = 1;
+    std::uint8_t slot = slotOf(def.global, num, scale);
+    if (slot != noslot) {
+      // A field the import reads must fit its base type.
+      if (base >= baseTypes.size() || size == 0 || size % baseTypes[base].size != 0) return errFieldDef;
+      def.fields.push_back({offset, size, base, slot, scale});
+    }
+    if (num == fieldTimestamp && size == 4 && base == 6) def.stampat = offset;
+    offset += size;
+  }
+  if (devfields) {  // developer fields: only their sizes matter here
+    if (left() < 1) return errCorrupt;
+    std::size_t devcount = *p_++;
+    if (left() < 3 * devcount) return errCorrupt;
+    for (std::size_t i = 0; i < devcount; ++i, p_ += 3) offset += p_[1];
+  }
+  def.size = offset;
+  defs_[static_cast<std::size_t>(local)] = std::move(def);
+  return nullptr;
+}
+
+// A data message; timeoffset is the five-bit offset of a compressed
+// timestamp header, -1 for a normal header.
+const char* Records::message(int local, int timeoffset) {
+  const Definition& def = defs_[static_cast<std::size_t>(local)];
+  if (!def.defined) return errUndefined;
+  if (left() < def.size) return errCorrupt;
+  Values v{};
+  if (def.stampat >= 0) {
+    std::uint64_t t = rawValue(p_ + def.stampat, 4, def.big);
+    if (t != 0xFFFFFFFF) laststamp_ = static_cast<std::uint32_t>(t);
+  }
+  if (timeoffset >= 0) {
+    // The offset replaces the low five bits of the last full timestamp and
+    // rolls over into the next 32 seconds when it is smaller than them.
+    std::uint32_t t = (laststamp_ & ~std::uint32_t{0x1F}) + static_cast<std::uint32_t>(timeoffset);
+    if (static_cast<std::uint32_t>(timeoffset) < (laststamp_ & 0x1F)) t += 0x20;
+    laststamp_ = t;
+    v[stamp] = t;
+  }
+  if (def.fields.empty() && def.global != msgSession && def.global != msgLap) {
+    p_ += def.size;  // the bulk of a file: records the import does not read
+    return nullptr;
+  }
+  for (const FieldDef& f : def.fields) {
+    if (auto value = fieldValue(p_ + f.offset, f, def.big)) v[f.slot] = value;
+  }
+  keep(def, v);
+  p_ += def.size;
+  return nullptr;
+}
+
+void Records::keep(const Definition& def, const Values& v) {
+  switch (def.global) {
+    case msgSession: out_.sessions.push_back(v); break;
+    case msgLap: out_.laps.push_back(v); break;
+    case msgSport:
+      if (v[sport]) out_.sport = v[sport];
+      break;
+    case msgFileId:
+      if (v[start] && !out_.created) out_.created = v[start];
+      break;
+    default: break;
+  }
+}
+
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// Checks and reads one FIT file of a chain starting at pos; pos moves
+// behind it. Empty when it was read, the reason otherwise.
+const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out) {
+  auto b = reinterpret_cast<const unsigned char*>(bytes.data()) + pos;
+  std::size_t left = bytes.size() - pos;
+  std::size_t hsize = b[0];
+  if (hsize < 12) return errHeader;
+  if (left < 12) return errTruncated;
+  if (bytes.substr(pos + 8, 4) != ".FIT") return errHeader;
+  if (left < hsize) return errTruncated;
+  if (hsize >= 14) {
+    std::uint16_t stored = le16(b + 12);
+    if (stored != 0 && stored != fitCrc(bytes.substr(pos, 12))) return errHeaderCrc;
+  }
+  std::size_t datasize = static_cast<std::size_t>(b[4]) | (static_cast<std::size_t>(b[5]) << 8) |
+                         (static_cast<std::size_t>(b[6]) << 16) | (static_cast<std::size_t>(b[7]) << 24);
+  if (left - hsize < datasize || left - hsize - datasize < 2) return errTruncated;
+  // A file CRC of 0 means the writer left it out.
+  std::uint16_t stored = le16(b + hsize + datasize);
+  if (stored != 0 && stored != fitCrc(bytes.substr(pos, hsize + datasize))) return errCrc;
+  Records records(bytes.substr(pos + hsize, datasize), out);
+  if (const char* err = records.read()) return err;
+  pos += hsize + datasize + 2;
+  return nullptr;
+}
+
+std::string fitSportName(int n) {
+  static constexpr const char* names[] = {
+      "Allgemein", "Laufen",  "Radfahren",   "Wechsel",     "Fitnessgerät", "Schwimmen",   "Basketball", "Fußball",
+      "Tennis",    "American Football", "Training", "Gehen", "Skilanglauf", "Ski alpin", "Snowboard", "Rudern",
+      "Bergsteigen", "Wandern", "Multisport", "Paddeln", "Fliegen", "E-Bike"};
+  if (n >= 0 && n < static_cast<int>(std::size(names))) return names[n];
+  return "Sportart " + std::to_string(n);
+}
+
+// The activity of one session (or of the laps summed up as one).
+const char* toActivity(const Values& v, const Collected& c, Activity& a) {
+  std::optional<double> t = v[start];
+  if (!t && v[stamp] && v[elapsed]) t = *v[stamp] - *v[elapsed];
+  if (!t) t = c.created;
+  if (!t) return errNoTime;
+  a.start = static_cast<std::int64_t>(std::floor(*t)) + fitEpoch;
+  std::optional<double> s = v[sport] ? v[sport] : c.sport;
+  // A file that names no sport is taken for a ride, as a GPX file is.
+  a.sport = !s || *s == 2 ? Sport::cycling : Sport::other;
+  a.sportname = s ? fitSportName(static_cast<int>(*s)) : std::string();
+  a.distance = v[distance].value_or(0);
+  if (v[enhspeed]) {
+    a.speed = v[enhspeed];
+  } else if (v[avgspeed]) {
+    a.speed = v[avgspeed];
+  } else {
+    a.speed = v[timer] && *v[timer] > 0 ? a.distance / *v[timer] : 0.0;
+  }
+  a.cadence = v[cadence];
+  return nullptr;
+}
+
+// Without a session the laps make one activity: their sums, the cadence
+// weighted by their timer times, the start and sport of the first.
+Values sumLaps(const std::vector<Values>& laps) {
+  if (laps.size() == 1) return laps.front();
+  Values sum{};
+  sum[start] = laps.front()[start];
+  if (!sum[start] && laps.front()[stamp] && laps.front()[elapsed]) sum[start] = *laps.front()[stamp] - *laps.front()[elapsed];
+  sum[sport] = laps.front()[sport];
+  double dist = 0, time = 0, cadtime = 0, cadsum = 0, plainsum = 0;
+  int cadcount = 0;
+  for (const Values& lap : laps) {
+    dist += lap[distance].value_or(0);
+    time += lap[timer].value_or(0);
+    if (lap[cadence]) {
+      cadtime += lap[timer].value_or(0);
+      cadsum += *lap[cadence] * lap[timer].value_or(0);
+      plainsum += *lap[cadence];
+      ++cadcount;
+    }
+  }
+  sum[distance] = dist;
+  sum[timer] = time;
+  if (cadcount > 0) sum[cadence] = cadtime > 0 ? cadsum / cadtime : plainsum / cadcount;
+  return sum;
+}
+
+}  // namespace
+
+Decoded decodeFit(std::string_view bytes) {
+  if (bytes.empty()) return {{}, errEmpty};
+  Collected c;
+  std::size_t pos = 0;
+  // Several FIT files may follow each other in one (chained files).
+  while (pos < bytes.size()) {
+    if (const char* err = readFile(bytes, pos, c)) return {{}, err};
+  }
+  if (c.sessions.empty() && c.laps.empty()) return {{}, errNoSession};
+  std::vector<Values> parts = c.sessions;
+  if (parts.empty()) parts.push_back(sumLaps(c.laps));
+  Decoded d;
+  for (const Values& v : parts) {
+    Activity a;
+    if (const char* err = toActivity(v, c, a)) return {{}, err};
+    d.activities.push_back(std::move(a));
+  }
+  return d;
+}
+
+}  // namespace zk::importer

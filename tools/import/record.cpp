@@ -1,0 +1,90 @@
+#include "import/record.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "platform/cp437.h"
+
+namespace zk::importer {
+
+namespace {
+
+// Nothing a record could hold comes near this; it keeps the rounding sane
+// for absurd figures.
+constexpr double largest = 1e12;
+
+std::string padLeft(std::string s, std::size_t width) {
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+long long roundHalfAway(double v) { return std::llround(v); }
+
+}  // namespace
+
+std::string formFigure(double value, std::size_t width) {
+  if (!std::isfinite(value) || value < 0) value = 0;
+  if (value > largest) value = largest;
+  long long tenths = roundHalfAway(value * 10);
+  std::string s = std::to_string(tenths / 10) + '.' + std::to_string(tenths % 10);
+  if (s.size() <= width) return padLeft(s, width);
+  return padLeft(std::to_string(roundHalfAway(value)), width);
+}
+
+std::string formCadence(std::optional<double> cadence) {
+  if (!cadence) return std::string(cadenceWidth, ' ');
+  double v = std::isfinite(*cadence) && *cadence > 0 ? std::min(*cadence, largest) : 0;
+  return padLeft(std::to_string(roundHalfAway(v)), cadenceWidth);
+}
+
+std::string formDate(std::int64_t utc) {
+  auto t = static_cast<std::time_t>(utc);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::string(dateWidth, ' ');
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+  return padLeft(buf, dateWidth);
+}
+
+std::string formText(std::string_view utf8, std::size_t width) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size() && out.size() < width) {
+    char32_t c = cp437::decodeUtf8(utf8, i);
+    int b = cp437::fromUnicode(c);
+    if (c < 0x20 || c == 0x7F) {
+      b = ' ';
+    } else if (c == U'"') {
+      b = '\'';
+    } else if (b < 0x20 || b == 0x7F) {  // no such character, or one whose byte is a control code
+      b = '?';
+    }
+    if (b == ' ' && out.empty()) continue;
+    out += static_cast<char>(b);
+  }
+  out.resize(width, ' ');
+  return out;
+}
+
+std::vector<std::string> recordFields(const Activity& a, std::string_view rider,
+                                      const std::optional<std::string>& remark, std::string_view fallback) {
+  std::string_view note = remark ? std::string_view(*remark) : !a.name.empty() ? std::string_view(a.name) : fallback;
+  return {formText(rider, nameWidth),
+          formDate(a.start),
+          formFigure(a.distance / 1000, distanceWidth),
+          formFigure(a.speed.value_or(0) * 3.6, speedWidth),
+          formCadence(a.cadence),
+          formText(note, remarkWidth)};
+}
+
+std::string baseName(std::string_view path) {
+  auto slash = path.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (formatOf(name) == Format::unknown) return std::string(name);
+  std::string_view stem = name;
+  if (stem.size() > 3 && formatOf(stem.substr(0, stem.size() - 3)) != Format::unknown) stem.remove_suffix(3);  // .gz
+  stem.remove_suffix(4);  // .fit, .gpx or .tcx
+  return std::string(stem.empty() ? name : stem);
+}
+
+}  // namespace zk::importer
