@@ -68,6 +68,8 @@ void lockOrWait(int fd) {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
     if (errno == EINTR) continue;
+    // A file system without locks still takes records, as it always did.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return;
     if (errno != EWOULDBLOCK) raise(errorForErrno(errno));
     if (clock::now() >= deadline) raise(err::fileInUse);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));

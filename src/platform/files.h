@@ -50,7 +50,8 @@ class RecordAppender {
   // Opens the file, creating it if missing, and takes its lock; another
   // holder is waited for about three seconds, then error 77. Error 78 when
   // anything but white space follows the first Ctrl-Z. The file is not
-  // changed until the first append.
+  // changed until the first append. The lock is held until finish() or the
+  // destructor.
   explicit RecordAppender(const std::filesystem::path& hostPath);
   // Without finish() (an error on the way): the records appended so far stay
   // and the file is left readable.
@@ -59,9 +60,10 @@ class RecordAppender {
   RecordAppender& operator=(const RecordAppender&) = delete;
 
   // Appends one record (its bytes including the line end; a Ctrl-Z in it
-  // would hide every later record), whole or not at
-  // all: when a write fails, the file is as it was before this record (before
-  // the run when it was the first) and the error is raised.
+  // would hide every later record), whole or not at all: when a write
+  // fails, the file is as it was before this record (before the run when it
+  // was the first) and the error is raised. The Ctrl-Z, if any, is written
+  // with every record, so the file is whole after each one.
   void append(std::string_view recordBytes);
   // Writes the appended records through to the disk and releases the file.
   // When that fails, the file is put back as it was before the run.
