@@ -2,7 +2,9 @@
 // run-time error numbers, and writers that never damage what was stored.
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,21 +25,68 @@ class InFile {
   // Takes the next byte, or -1 at the end of the file.
   int get();
   bool eof() { return peek() < 0; }
+  // The first byte from the next one on that is not in skip, or -1 when only
+  // such bytes are left. Takes nothing: get() still returns the next byte.
+  int peekPast(std::string_view skip);
 
  private:
   bool fill();
-  std::FILE* f_ = nullptr;
+  int fd_ = -1;
+  off_t bufEnd_ = 0;  // file offset just behind the buffered bytes
   char buf_[8192];
   std::size_t pos_ = 0, len_ = 0;
 };
 
-// Appends bytes at the end of a file, creating it if needed. All or nothing:
-// when a write fails part-way the file is cut back to its old length before
-// the error is raised.
-void appendFile(const Disk& disk, std::string_view dosname, std::string_view bytes);
+// Appends records to a data file under an exclusive lock, so that two
+// writers never interleave. The records go behind the last record: white
+// space (CR, LF, blank, tab) and the end-of-file mark Ctrl-Z after it are
+// replaced by the first line end found there (CR LF is written when there is
+// none), and a Ctrl-Z that was there stands behind the new records again.
+// Every byte of the earlier records stays as it was.
+//   RecordAppender out(disk.resolve(name));
+//   out.append(record); ...; out.finish();
+class RecordAppender {
+ public:
+  // Opens the file, creating it if missing, and takes its lock; another
+  // holder is waited for about three seconds, then error 77. Error 78 when
+  // anything but white space follows the first Ctrl-Z. The file is not
+  // changed until the first append. The lock is held until finish() or the
+  // destructor.
+  explicit RecordAppender(const std::filesystem::path& hostPath);
+  // Without finish() (an error on the way): the records appended so far stay
+  // and the file is left readable.
+  ~RecordAppender();
+  RecordAppender(const RecordAppender&) = delete;
+  RecordAppender& operator=(const RecordAppender&) = delete;
+
+  // Appends one record (its bytes including the line end; a Ctrl-Z in it
+  // would hide every later record), whole or not at all: when a write
+  // fails, the file is as it was before this record (before the run when it
+  // was the first) and the error is raised. The Ctrl-Z, if any, is written
+  // with every record, so the file is whole after each one.
+  void append(std::string_view recordBytes);
+  // Writes the appended records through to the disk and releases the file.
+  // When that fails, the file is put back as it was before the run.
+  void finish();
+
+ private:
+  void inspect();
+  // Puts back the bytes the first record replaced (best effort).
+  void restoreTail();
+  int fd_ = -1;
+  off_t oldSize_ = 0;
+  off_t keep_ = 0;         // the first record is written from here
+  off_t end_ = 0;          // where the next record goes
+  std::string tail_;       // the original bytes from keep_ to the old end
+  std::string lineEnd_;    // written before the first record
+  bool mark_ = false;      // the file had a Ctrl-Z
+  bool appended_ = false;
+};
 
 // Replaces a file by writing a temporary file in the same directory and
 // renaming it over the old one, so a failure leaves the old file intact.
+// Temporary files of this file left by a process that no longer runs are
+// removed first.
 void replaceFile(const Disk& disk, std::string_view dosname, std::string_view bytes);
 
 }  // namespace zk

@@ -51,6 +51,8 @@ void heading(PrintStream& out) {
 std::array<std::string, tableSize + 1> readchecklist(Kit& kit, std::string_view file) {
   std::array<std::string, tableSize + 1> table{};
   InFile in(kit.host.disk(), file);
+  // At least one field is read: a file without any is input past its end.
+  if (atend(in)) raise(err::inputPastEnd);
   int n = 0;
   do {
     std::string field = readfield(in);

@@ -91,6 +91,12 @@ std::string readfield(InFile& f) {
 
 bool atend(InFile& f) {
   int c = f.peek();
+  if (c < 0 || c == ctrlZ) return true;
+  if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  // Blank lines and blanks behind the last record, as files edited by hand
+  // often have, are the end too; before a further record they are read as
+  // they always were.
+  c = f.peekPast(" \t\r\n");
   return c < 0 || c == ctrlZ;
 }
 
@@ -115,7 +121,9 @@ std::string encoderecord(const std::vector<std::string>& fields) {
 }
 
 void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields) {
-  appendFile(disk, filename, encoderecord(fields));
+  RecordAppender out(disk.resolve(filename));
+  out.append(encoderecord(fields));
+  out.finish();
 }
 
 float fieldvalue(std::string_view text) {

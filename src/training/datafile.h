@@ -14,12 +14,14 @@ namespace zk {
 
 // Reads one field; error 62 (input past end) when nothing is left.
 std::string readfield(InFile& f);
-// True when no character is left or the next one is Ctrl-Z.
+// True when no character is left or the next one is Ctrl-Z, also when only
+// blanks, tabs and line ends stand before that. Takes nothing.
 bool atend(InFile& f);
 // Reads the next n fields (6 for training, 15 for tours).
 std::vector<std::string> readrecord(InFile& f, int n);
-// Appends a record to the named file (created if missing), whole or not at
-// all, so that readrecord gives back every field unchanged.
+// Appends a record behind the last record of the named file (created if
+// missing), whole or not at all, so that readrecord gives back every field
+// unchanged; see RecordAppender.
 void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields);
 // The bytes saverecord writes for one record.
 std::string encoderecord(const std::vector<std::string>& fields);

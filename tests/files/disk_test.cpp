@@ -94,10 +94,16 @@ TEST_F(DiskTree, BadNamesAndMissingFiles) {
   EXPECT_EQ(errorOf([&] { InFile in(disk, std::string_view("TOUR1.TOU\0X", 11)); }), err::badFileName);
 }
 
+void appendFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
+  RecordAppender out(disk.resolve(dosname));
+  out.append(bytes);
+  out.finish();
+}
+
 TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
-  appendFile(disk, "neu.tra", "a");
-  appendFile(disk, "NEU.TRA", "b");
-  EXPECT_EQ(tmp.read("neu.tra"), "ab");
+  appendFile(disk, "neu.tra", "a\r\n");
+  appendFile(disk, "NEU.TRA", "b\r\n");
+  EXPECT_EQ(tmp.read("neu.tra"), "a\r\nb\r\n");
   replaceFile(disk, "NEU.TRA", "xyz");
   EXPECT_EQ(tmp.read("neu.tra"), "xyz");
   EXPECT_EQ(errorOf([&] { appendFile(disk, "TOUREN", "a"); }), err::permissionDenied);

@@ -1,5 +1,6 @@
 // Tour checklists: reading, atomic saving, the save-name guard, printouts.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -78,6 +79,47 @@ TEST_F(Checklists, FailedSaveLeavesThePreviousFileIntact) {
   EXPECT_EQ(dir.read("alt.lst"), before);
 }
 
+// The pid of a process that has ended.
+pid_t deadPid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(Checklists, SaveRemovesOnlyTemporaryFilesOfEndedProcesses) {
+  checksave(kit, "alt.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  const std::string dead = std::to_string(deadPid());
+  const std::string live = std::to_string(::getppid());
+  const std::string name = ".alt.lst.";
+  struct Left {
+    std::string file;
+    bool removed;
+  };
+  const Left left[] = {
+      {name + dead + ".tmp", true},
+      {name + live + ".tmp", false},
+      {name + "12a4.tmp", false},
+      {name + "0" + dead + ".tmp", false},
+      {name + dead + ".tmp.bak", false},
+      {".ander.lst." + dead + ".tmp", false},
+      {"alt.lst." + dead + ".tmp", false},
+  };
+  for (const auto& l : left) dir.write(l.file, "halb");
+  // Neither a directory nor a link of that name is a file left behind.
+  std::filesystem::create_directory(dir.path / (".alt.lst." + std::to_string(deadPid()) + ".tmp"));
+  const std::string link = ".alt.lst." + std::to_string(deadPid()) + ".tmp";
+  std::filesystem::create_symlink("alt.lst", dir.path / link);
+
+  checksave(kit, "ALT.LST", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
+  for (const auto& l : left) EXPECT_EQ(std::filesystem::exists(dir.path / l.file), !l.removed) << l.file;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / link));
+  EXPECT_EQ(readall("alt.lst")[0], "Neu");
+  std::size_t dirs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) dirs += e.is_directory();
+  EXPECT_EQ(dirs, 1u);
+}
+
 TEST_F(Checklists, LoadedFileFillsTheFormAndSavesBack) {
   std::vector<std::string> items(60);
   for (int k = 1; k <= 60; ++k) items[static_cast<std::size_t>(k - 1)] = "Teil " + std::to_string(k);
@@ -125,14 +167,37 @@ TEST_F(Checklists, SixtyFiveFieldsLoadSixtySixAreAnIndexError) {
 }
 
 TEST_F(Checklists, EmptyFileIsReadPastEnd) {
-  dir.write("leer.lst", "");
+  // Blank lines alone, or a Ctrl-Z, hold no field either.
+  for (std::string bytes : {std::string(""), std::string(" \r\n\r\n\t"), std::string("\r\n\x1A")}) {
+    dir.write("leer.lst", bytes);
+    fileloaded = 1;
+    loadedfile = "LEER    .LST";
+    try {
+      run();
+      ADD_FAILURE() << testing::PrintToString(bytes);
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number, err::inputPastEnd);
+    }
+  }
+}
+
+TEST_F(Checklists, BlankLinesAfterTheLastFieldAreNoField) {
+  // 65 fields and the blank lines of a hand-edited file load; a 66th field
+  // after them is still one too many.
+  writefields("ok.lst", 65);
+  dir.write("ok.lst", dir.read("ok.lst") + "\r\n  \r\n\r\n");
   fileloaded = 1;
-  loadedfile = "LEER    .LST";
+  loadedfile = "OK      .LST";
+  host.keys("{Esc}{Esc}{Esc}n");
+  run();
+  writefields("bad.lst", 65);
+  dir.write("bad.lst", dir.read("bad.lst") + "\r\n\r\nF66\r\n\r\n");
+  loadedfile = "BAD     .LST";
   try {
     run();
-    FAIL();
+    FAIL() << "66 fields must not load";
   } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::inputPastEnd);
+    EXPECT_EQ(e.number, err::subscript);
   }
 }
 

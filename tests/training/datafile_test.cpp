@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <ostream>
 #include <random>
 
 #include "platform/cp437.h"
@@ -38,6 +39,7 @@ struct FieldCase {
   const char* what;
   std::string bytes;
   Fields fields;
+  friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ReadFieldTest : public ::testing::TestWithParam<FieldCase> {};
@@ -63,7 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Ctrl-Z ends an unquoted field and stays", "ab\x1A", {"ab"}},
         FieldCase{"empty unquoted field between commas", "a,,b", {"a", "", "b"}},
         FieldCase{"umlauts unchanged", "\"M\x81ller\",\x84\x94\r\n", {"M\x81ller", "\x84\x94"}},
-        FieldCase{"empty file", "", {}}));
+        FieldCase{"empty file", "", {}},
+        FieldCase{"blank lines and blanks after the last record", "\"a\",\"b\"\r\n\r\n \t\r\n  ", {"a", "b"}},
+        FieldCase{"blank lines before Ctrl-Z", "\"a\"\r\n\r\n\x1A\r\nx", {"a"}},
+        FieldCase{"only white space", " \r\n\t\n", {}},
+        FieldCase{"blank line between records is still a field", "\"a\"\r\n\r\n\"b\"\r\n", {"a", "", "b"}},
+        FieldCase{"blanks at the end of an unquoted last field belong to it", "a,b  ", {"a", "b  "}},
+        FieldCase{"white space longer than the read buffer, then the end",
+                  "\"a\"\r\n" + std::string(20000, ' ') + "\r\n", {"a"}},
+        FieldCase{"white space longer than the read buffer, then a field",
+                  "\"a\"\r\n" + std::string(20000, ' ') + "\"b\"" + std::string(9000, '\n'), {"a", "b"}}));
 
 TEST(ReadField, ReadingAtTheEndIsInputPastEnd) {
   for (std::string bytes : {std::string(""), std::string("   "), std::string("\x1A")}) {
@@ -80,13 +91,15 @@ TEST(ReadField, ReadingAtTheEndIsInputPastEnd) {
   }
 }
 
-TEST(ReadRecord, EmptyLineAfterLastRecordFailsOnSecondField) {
+TEST(ReadRecord, EmptyLineAfterLastRecordIsTheEndAndIsNotTaken) {
   test::TempDir dir;
   dir.write("T.TRA", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\"\r\n\r\n");
   Disk disk(dir.path);
   InFile f(disk, "T.TRA");
   EXPECT_EQ(readrecord(f, 6), (Fields{"a", "b", "c", "d", "e", "f"}));
-  ASSERT_FALSE(atend(f));
+  EXPECT_TRUE(atend(f));
+  // Asking takes nothing: the empty line is still there to be read.
+  EXPECT_EQ(f.peek(), '\r');
   EXPECT_EQ(readfield(f), "");
   try {
     readfield(f);
@@ -94,6 +107,21 @@ TEST(ReadRecord, EmptyLineAfterLastRecordFailsOnSecondField) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, err::inputPastEnd);
   }
+}
+
+TEST(InFile, PeekPastLooksAcrossBufferRefillsWithoutMoving) {
+  test::TempDir dir;
+  const std::string bytes = "x" + std::string(30000, ' ') + "y" + std::string(10000, ' ');
+  dir.write("T.TRA", bytes);
+  Disk disk(dir.path);
+  InFile f(disk, "T.TRA");
+  EXPECT_EQ(f.peekPast(" "), 'x');
+  EXPECT_EQ(f.get(), 'x');
+  EXPECT_EQ(f.peekPast(" "), 'y');
+  std::string rest;
+  for (int c; (c = f.get()) >= 0;) rest.push_back(static_cast<char>(c));
+  EXPECT_EQ(rest, bytes.substr(1));
+  EXPECT_EQ(f.peekPast(" "), -1);
 }
 
 TEST(ReadField, OverlongFieldIsStringTooLong) {

@@ -1,0 +1,378 @@
+// The end of a data file: white space and Ctrl-Z behind the last record,
+// appending behind them, failed writes, the writers' lock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <ostream>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "support/harness.h"
+#include "support/program_fixture.h"
+#include "training/datafile.h"
+
+namespace zk {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+const Fields anna = {"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen, kalt"};
+const Fields bernd = {"Bernd Meier", "02.05.2024", " 100", "35.0", "99", "flach"};
+const Fields neu = {"Peter Neu", "03.05.2024", "  12", "18.0", "70", "neu"};
+
+// A record as saverecord writes it, without its line end.
+std::string line(const Fields& f) {
+  std::string r = encoderecord(f);
+  return r.substr(0, r.size() - 2);
+}
+
+// Every record of a file, read as the evaluation reads it.
+std::vector<Fields> readRecords(const Disk& disk, std::string_view name) {
+  InFile f(disk, name);
+  std::vector<Fields> out;
+  while (!atend(f)) out.push_back(readrecord(f, 6));
+  return out;
+}
+
+// Runs fn in a child process whose files may not grow beyond limit bytes;
+// returns the error number it raised (0 when none).
+int inChildWithSizeLimit(rlim_t limit, const std::function<void()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    int code = 0;
+    try {
+      fn();
+    } catch (const RuntimeError& e) {
+      code = e.number;
+    } catch (...) {
+      code = 255;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int errorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+struct EndCase {
+  const char* what;
+  std::string bytes;     // the file before the save
+  std::string kept;      // its bytes that stay as they are
+  std::string added;     // written before the new record
+  bool mark;             // a Ctrl-Z follows the new record
+  std::vector<Fields> records;  // what the file held
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const std::string unquoted = "Anna Schmidt,01.05.2024,40,20.5,80,Regen";
+
+const EndCase endCases[] = {
+    {"ends_in_ctrl_z", line(anna) + "\r\n" + line(bernd) + "\r\n\x1A", line(anna) + "\r\n" + line(bernd) + "\r\n",
+     "", true, {anna, bernd}},
+    {"no_final_crlf", line(anna) + "\r\n" + line(bernd), line(anna) + "\r\n" + line(bernd), "\r\n", false,
+     {anna, bernd}},
+    {"lone_lf", line(anna) + "\n" + line(bernd) + "\n", line(anna) + "\n" + line(bernd) + "\n", "", false,
+     {anna, bernd}},
+    {"two_blank_lines", line(anna) + "\r\n" + line(bernd) + "\r\n\r\n\r\n", line(anna) + "\r\n" + line(bernd) + "\r\n",
+     "", false, {anna, bernd}},
+    {"blanks_and_tab_in_unquoted_last_field", unquoted + "  \t", unquoted + "  \t", "\r\n", false,
+     {{"Anna Schmidt", "01.05.2024", "40", "20.5", "80", "Regen  "}}},
+    {"cr_only", line(anna) + "\r" + line(bernd) + "\r", line(anna) + "\r" + line(bernd) + "\r", "", false,
+     {anna, bernd}},
+    {"blanks_and_ctrl_z_without_line_end", line(anna) + "  \x1A\r\n", line(anna) + "  ", "\r\n", true, {anna}},
+    {"ctrl_z_then_blank_lines", line(anna) + "\r\n \r\n\x1A\r\n\r\n", line(anna) + "\r\n", "", true, {anna}},
+    {"empty", "", "", "", false, {}},
+    {"only_white_space", " \r\n\t\r\n  ", "", "", false, {}},
+    {"only_white_space_and_ctrl_z", "\r\n\x1A", "", "", true, {}},
+};
+
+class FileEnd : public ::testing::TestWithParam<EndCase> {
+ protected:
+  test::TempDir dir;
+  Disk disk{dir.path};
+};
+
+TEST_P(FileEnd, EveryRecordIsReadAndNothingElse) {
+  const auto& c = GetParam();
+  dir.write("T.TRA", c.bytes);
+  EXPECT_EQ(readRecords(disk, "T.TRA"), c.records);
+}
+
+TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
+  const auto& c = GetParam();
+  dir.write("T.TRA", c.bytes);
+  saverecord(disk, "T.TRA", neu);
+  const std::string after = dir.read("T.TRA");
+  EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
+  EXPECT_EQ(after, c.kept + c.added + encoderecord(neu) + (c.mark ? "\x1A" : ""));
+  auto want = c.records;
+  want.push_back(neu);
+  EXPECT_EQ(readRecords(disk, "T.TRA"), want);
+  // And the next one goes behind it in the same way.
+  saverecord(disk, "T.TRA", anna);
+  want.push_back(anna);
+  EXPECT_EQ(readRecords(disk, "T.TRA"), want);
+  EXPECT_EQ(dir.read("T.TRA").find('\x1A'), c.mark ? dir.read("T.TRA").size() - 1 : std::string::npos);
+}
+
+TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
+  const auto& c = GetParam();
+  dir.write("T.TRA", c.bytes);
+  // The limit lies inside the new record.
+  int error = inChildWithSizeLimit(c.bytes.size() + 3, [&] { saverecord(disk, "T.TRA", neu); });
+  EXPECT_EQ(error, err::diskFull);
+  EXPECT_EQ(dir.read("T.TRA"), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FileEnd, ::testing::ValuesIn(endCases),
+                         [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.what); });
+
+TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  const std::string before = line(anna) + "\r\n\r\n\x1A";
+  dir.write("T.TRA", before);
+  const std::string first = line(anna) + "\r\n" + encoderecord(neu) + "\x1A";
+  int error = inChildWithSizeLimit(first.size() + 10, [&] {
+    RecordAppender out(disk.resolve("T.TRA"));
+    out.append(encoderecord(neu));
+    out.append(encoderecord(bernd));
+  });
+  EXPECT_EQ(error, err::diskFull);
+  EXPECT_EQ(dir.read("T.TRA"), first);
+}
+
+TEST(RecordAppender, RunWithoutRecordsChangesNothing) {
+  test::TempDir dir;
+  const std::string before = line(anna) + "  \r\n\r\n \x1A\r\n";
+  dir.write("T.TRA", before);
+  {
+    RecordAppender out(dir.path / "T.TRA");
+    out.finish();
+  }
+  { RecordAppender unwound(dir.path / "T.TRA"); }
+  EXPECT_EQ(dir.read("T.TRA"), before);
+}
+
+TEST(RecordAppender, ManyRecordsInOneRunEndWithOneMark) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  dir.write("T.TRA", line(anna) + "\x1A\r\n");
+  {
+    RecordAppender out(disk.resolve("T.TRA"));
+    for (int i = 0; i < 50; ++i) out.append(encoderecord(bernd));
+    // Left without finish(), as when an error unwinds: the records stay.
+  }
+  const std::string after = dir.read("T.TRA");
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\x1A'), 1);
+  EXPECT_EQ(after.back(), '\x1A');
+  EXPECT_EQ(readRecords(disk, "T.TRA").size(), 51u);
+}
+
+struct AfterMarkCase {
+  const char* what;
+  std::string bytes;
+};
+
+TEST(RecordAppender, DataBehindTheMarkRefusesTheSave) {
+  const AfterMarkCase cases[] = {
+      {"record", line(anna) + "\r\n\x1A" + line(bernd) + "\r\n"},
+      {"letter after blank lines", line(anna) + "\r\n\x1A\r\n\r\n  x"},
+      {"NUL", line(anna) + "\r\n\x1A" + std::string(1, '\0')},
+      {"second mark then text", "\x1A\x1A\r\nx"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    Disk disk(dir.path);
+    dir.write("T.TRA", c.bytes);
+    EXPECT_EQ(errorOf([&] { saverecord(disk, "T.TRA", neu); }), err::dataAfterEnd) << c.what;
+    EXPECT_EQ(dir.read("T.TRA"), c.bytes) << c.what;
+  }
+}
+
+// A child process that holds the file's lock until it is told to let go,
+// or for holdMs milliseconds.
+struct LockHolder {
+  pid_t pid = -1;
+  int release[2] = {-1, -1};
+
+  explicit LockHolder(const std::filesystem::path& file, int holdMs = -1) {
+    int held[2];
+    if (::pipe(held) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+    pid = ::fork();
+    if (pid == 0) {
+      int fd = ::open(file.c_str(), O_RDWR);
+      char b = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+      [[maybe_unused]] auto w = ::write(held[1], &b, 1);
+      ::close(release[1]);
+      if (holdMs >= 0) {
+        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+      } else {
+        [[maybe_unused]] auto r = ::read(release[0], &b, 1);  // until the parent closes its end
+      }
+      ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char b = 'n';
+    [[maybe_unused]] auto r = ::read(held[0], &b, 1);
+    ::close(held[0]);
+    if (b != 'y') throw std::runtime_error("no lock");
+  }
+  void letGo() {
+    if (release[1] >= 0) ::close(release[1]);
+    release[1] = -1;
+  }
+  ~LockHolder() {
+    letGo();
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(RecordAppender, LockHeldByAnotherProgramIsWaitedForThenError77) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  const std::string before = line(anna) + "\r\n\r\n\x1A";
+  dir.write("T.TRA", before);
+  LockHolder other(dir.path / "T.TRA");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(errorOf([&] { saverecord(disk, "T.TRA", neu); }), err::fileInUse);
+  // It waited for the other program before giving up.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(dir.read("T.TRA"), before);
+}
+
+TEST(RecordAppender, LockLetGoWhileWaitingLetsTheSaveThrough) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  dir.write("T.TRA", line(anna) + "\r\n");
+  LockHolder other(dir.path / "T.TRA", 300);
+  saverecord(disk, "T.TRA", neu);
+  EXPECT_EQ(readRecords(disk, "T.TRA"), (std::vector<Fields>{anna, neu}));
+}
+
+TEST(RecordAppender, TwoProgramsAppendingAtOnceLeaveEveryRecordWhole) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  dir.write("T.TRA", line(anna) + "\r\n\r\n\x1A");
+  auto writer = [&](const std::string& who) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int code = 0;
+    try {
+      for (int i = 0; i < 200; ++i) {
+        saverecord(disk, "T.TRA", {who, std::to_string(i), "1", "2", "3", "x"});
+        ::usleep(2000);  // a user's pace, so the other writer gets its turns in between
+      }
+    } catch (const RuntimeError& e) {
+      code = e.number;
+    }
+    ::_exit(code);
+  };
+  pid_t a = writer("A"), b = writer("B");
+  for (pid_t p : {a, b}) {
+    int status = 0;
+    ::waitpid(p, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const auto records = readRecords(disk, "T.TRA");
+  ASSERT_EQ(records.size(), 401u);
+  EXPECT_EQ(records[0], anna);
+  int next[2] = {0, 0};
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const auto& r = records[i];
+    ASSERT_TRUE(r[0] == "A" || r[0] == "B") << r[0];
+    int& n = next[r[0] == "B"];
+    EXPECT_EQ(r, (Fields{r[0], std::to_string(n), "1", "2", "3", "x"}));
+    ++n;
+  }
+  const std::string after = dir.read("T.TRA");
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\x1A'), 1);
+}
+
+// Files ending in blank lines, as a text editor leaves them, evaluated from
+// the main menu: every record shows and no error window replaces them.
+struct WholeProgram : test::ProgramFixture {
+  const std::string blankLines = "\r\n  \r\n\r\n";
+  void expectNoErrorWindow(const test::ProgramRun& r) {
+    EXPECT_FALSE(shows(r, "Datei unvollständig")) << r.screenAtStop;
+    EXPECT_FALSE(shows(r, "F E H L E R")) << r.screenAtStop;
+  }
+};
+
+TEST_F(WholeProgram, TrainingFileEndingInBlankLinesShowsEveryRecordAndTheTotals) {
+  dir.write("log.tra", encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"}) +
+                           encoderecord({"Bernd Meier", "01.05.2024", " 100", "35.0", "99", "fremd"}) +
+                           encoderecord({"Anna Schmidt", "02.05.2024", "  20", "22.5", "90", "Wind"}) + "\r\n\r\n");
+  auto r = run(" adaAnna Schmidt{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  expectNoErrorWindow(r);
+  EXPECT_TRUE(shows(r, "01.05.2024    40.0          20.5        80   Regen")) << r.screenAtStop;
+  EXPECT_TRUE(shows(r, "02.05.2024    20.0          22.5        90   Wind")) << r.screenAtStop;
+  EXPECT_TRUE(shows(r, "                 60.0          21.5        85")) << r.screenAtStop;  // the totals
+  EXPECT_TRUE(shows(r, "Bitte eine Taste für weiter"));
+}
+
+TEST_F(WholeProgram, TourFileEndingInBlankLinesIsSearchedToItsEnd) {
+  std::vector<std::string> tour(15, "x");
+  tour[0] = "Frankreich";
+  std::vector<std::string> other = tour;
+  other[0] = "Italien";
+  dir.write("reise.tou", encoderecord(tour) + encoderecord(other) + blankLines);
+  // the first tour shows; going on, the search reaches the end of the file
+  auto r = run(" arslFrankreich{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}" "j");
+  ASSERT_TRUE(r.keysRanOut);
+  expectNoErrorWindow(r);
+  EXPECT_TRUE(shows(r, "Kein entsprechender (mehr)")) << r.screenAtStop;
+}
+
+TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
+  std::string fields;
+  for (int i = 1; i <= 65; ++i) fields += "\"F" + std::to_string(i) + "\"\r\n";
+  dir.write("pack.lst", fields + blankLines);
+  auto r = run(" ar{Up}{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}" "{Enter}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  expectNoErrorWindow(r);
+  EXPECT_TRUE(shows(r, "Liste :   F1")) << r.screenAtStop;
+  EXPECT_TRUE(shows(r, "F62")) << r.screenAtStop;  // item 60, the last one shown
+}
+
+TEST_F(WholeProgram, RecordEnteredIntoAFileEndingInCtrlZShowsInTheEvaluation) {
+  const std::string first = encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"});
+  dir.write("log.tra", first + "\r\n\x1A\r\n");
+  auto r = run(" ade" "efslog{Enter}{Esc}{Right}{Enter}"
+               "Anna Schmidt{Enter}03.05.2024{Enter}60{Enter}25.5{Enter}90{Enter}Sonne{Esc}" "jj"
+               "adaAnna Schmidt{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  ASSERT_TRUE(r.keysRanOut);
+  expectNoErrorWindow(r);
+  EXPECT_TRUE(shows(r, "01.05.2024    40.0          20.5        80   Regen")) << r.screenAtStop;
+  EXPECT_TRUE(shows(r, "03.05.2024    60.0          25.5        90   Sonne")) << r.screenAtStop;
+  const std::string after = dir.read("log.tra");
+  EXPECT_EQ(after.substr(0, first.size()), first);
+  EXPECT_EQ(after.back(), '\x1A');
+}
+
+}  // namespace
+}  // namespace zk
