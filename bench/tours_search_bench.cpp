@@ -19,7 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tours/tourmatch.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "screenkit/menu.h"
 #include "screenkit/sysserv.h"
 #include "screenkit/windows.h"
-#include "shell/helpscreens.h"
-#include "shell/prompts.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
 
 namespace zk {
 

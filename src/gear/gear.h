@@ -20,10 +20,6 @@ struct GearSet {
   std::array<int16_t, 11> sprocketteeth{};  // 1 ... 10
 };
 
-// Status line of the gear screens (after the header form and on the table).
-inline const std::string gearstatus =
-    std::string(" F1-Hilfe  F10-PrgAbbruch  Schalten:Cursor-Tasten") + " F3/F4-Ritzeln(+1/-1) Ende:ESC";
-
 // Metres per crank revolution for chainring teeth c and sprocket teeth s;
 // error 11 when s is 0.
 float development(int16_t wheelsize, int16_t c, int16_t s);

@@ -10,9 +10,9 @@
 #include "platform/numbers.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "shell/helpscreens.h"
-#include "shell/prompts.h"
-#include "shell/texts.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 
 namespace zk {
 
@@ -25,7 +25,7 @@ constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, ke
 // up), so these screens read keys as commands only.
 int gearkey(Kit& kit) { return commandkey(kit); }
 
-void showgearstatus(Kit& kit) { statusline(kit, 25, gearstatus, 112, 116); }
+void showgearstatus(Kit& kit) { statusline(kit, 25, texts::gearstatus, 112, 116); }
 
 // One tooth count field, edited until ENTER accepts it.
 int16_t toothfield(Kit& kit, int row, int col, std::string& text) {

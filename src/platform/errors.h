@@ -45,4 +45,7 @@ struct Quit {};
 
 [[noreturn]] inline void raise(int number) { throw RuntimeError{number}; }
 
+// The F10 abort: abandons whatever runs; the shell restarts from scratch.
+[[noreturn]] inline void onabort() { throw Abort{}; }
+
 }  // namespace zk

@@ -1,8 +1,7 @@
 #include "screenkit/sysserv.h"
 
-#include "platform/cp437.h"
-
 #include "platform/disk.h"
+#include "platform/text.h"
 
 namespace zk {
 
@@ -30,19 +29,7 @@ int adaptertype(Kit& kit) {
 int monochrome(Kit& kit) { return adaptertype(kit) == 1 ? -1 : 0; }
 
 int compare(std::string_view a, std::string_view b, int start, int count, int nocase) {
-  // Positions beyond either text count as blanks, so nothing is read past
-  // the end of a shorter string.
-  auto at = [](std::string_view s, long i) -> uint8_t {
-    return (i >= 1 && i <= static_cast<long>(s.size())) ? static_cast<uint8_t>(s[static_cast<std::size_t>(i - 1)])
-                                                        : uint8_t{' '};
-  };
-  for (long i = start; i < static_cast<long>(start) + count; ++i) {
-    uint8_t x = at(a, i), y = at(b, i);
-    if (x == y) continue;
-    if (nocase != 0 && (cp437::capital(x) == y || cp437::capital(y) == x)) continue;
-    return 0;
-  }
-  return -1;
+  return comparetext(a, b, start, count, nocase);
 }
 
 }  // namespace zk

@@ -1,12 +1,10 @@
-// Help and information screens: context help, manual, tips, closing screen,
-// and the hand-over to the manual-printing module.
+// Information screens: manual, tips, closing screen, and the hand-over to the manual-printing module.
 #pragma once
 
 #include "screenkit/kit.h"
 
 namespace zk {
 
-void helptopic(Kit& kit, int n);
 void readmanual(Kit& kit);
 void tipstricks(Kit& kit);
 void farewell(Kit& kit);

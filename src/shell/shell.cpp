@@ -12,9 +12,10 @@
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
+#include "forms/help.h"
 #include "shell/helpscreens.h"
-#include "shell/prompts.h"
-#include "shell/texts.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "tours/tours.h"
 #include "training/training.h"
 

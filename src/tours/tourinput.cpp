@@ -4,12 +4,12 @@
 
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "shell/helpscreens.h"
-#include "shell/prompts.h"
-#include "shell/texts.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "tours/tourform.h"
 #include "tours/tours.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 

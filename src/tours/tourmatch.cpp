@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/cp437.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 

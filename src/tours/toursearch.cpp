@@ -6,12 +6,12 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "screenkit/windows.h"
-#include "shell/helpscreens.h"
-#include "shell/prompts.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
 #include "tours/tourform.h"
 #include "tours/tourmatch.h"
 #include "tours/tours.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 

@@ -10,10 +10,10 @@
 #include "platform/printer.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "shell/helpscreens.h"
-#include "shell/prompts.h"
-#include "shell/texts.h"
-#include "training/datafile.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 

@@ -6,7 +6,7 @@
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "shell/texts.h"
+#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk {

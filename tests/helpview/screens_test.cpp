@@ -6,8 +6,9 @@
 #include "platform/errors.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
+#include "forms/help.h"
 #include "shell/helpscreens.h"
-#include "shell/texts.h"
+#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk::test {

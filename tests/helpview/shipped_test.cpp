@@ -6,6 +6,7 @@
 
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
+#include "forms/help.h"
 #include "shell/helpscreens.h"
 #include "support/harness.h"
 

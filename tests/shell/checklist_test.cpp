@@ -9,7 +9,7 @@
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
 #include "support/harness.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 namespace {

@@ -4,9 +4,9 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
-#include "shell/prompts.h"
+#include "forms/prompts.h"
 #include "shell/shell.h"
-#include "shell/texts.h"
+#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk {

@@ -10,7 +10,7 @@
 #include "support/harness.h"
 #include "tourfixture.h"
 #include "tours/tours.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 #include "training/training.h"
 
 namespace zk {

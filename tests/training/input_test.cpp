@@ -4,7 +4,8 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "support/harness.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
+#include "forms/prompts.h"
 #include "training/training.h"
 
 namespace zk {

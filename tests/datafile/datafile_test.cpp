@@ -1,5 +1,5 @@
 // The data-file syntax: reading fields, appending records, numbers, names.
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -8,7 +8,6 @@
 
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "screenkit/kit.h"
 
 namespace zk {
 
@@ -27,12 +26,6 @@ void saverecord(const Disk& disk, std::string_view filename, const std::vector<s
 std::string encoderecord(const std::vector<std::string>& fields);
 // Numeric value of a field: "  12.5" is 12.5, "12,5" is 12, blanks 0.
 float fieldvalue(std::string_view text);
-// Makes sure savefile names a file of the kind ext (".tra", ".tou" or
-// ".lst") with a name part before saving records of that kind; when it does
-// not, asks for a fitting name. False when the user gave none (nothing may be
-// saved then); savefile holds the fitting name otherwise.
-bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext);
-
 // The rider rule: the first 24 characters equal, case ignored.
 bool namematch(std::string_view wanted, std::string_view stored);
 

@@ -1,10 +1,12 @@
-#include "shell/prompts.h"
+#include "forms/prompts.h"
 
 #include <array>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
+#include "platform/text.h"
+#include "screenkit/editor.h"
 #include "screenkit/windows.h"
 
 namespace zk {
@@ -103,6 +105,31 @@ void drawframe(Kit& kit, std::string_view title) {
   }
 }
 
-void onabort() { throw Abort{}; }
+
+bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
+  std::string_view name = trimBlanks(savefile);
+  auto dot = name.rfind('.');
+  // The name part must be a DOS name part too: a typed "tour.tou" would
+  // otherwise become a file the lists never show.
+  if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) &&
+      !trimRight(name.substr(0, dot)).empty() && name.substr(0, dot).find('.') == std::string_view::npos) {
+    return true;
+  }
+
+  std::string typed(8, ' ');
+  inputbox(kit, 12, 55, "Dateiname", typed);
+  // Only the name part counts; the kind of file is ours to give.
+  std::string_view part = typed;
+  part = part.substr(0, part.find('.'));
+  auto first = part.find_first_not_of(' ');
+  if (lastkey(kit) == 27 || first == std::string_view::npos) {
+    notice(kit, "Nicht gespeichert:", "kein passender", "Dateiname angegeben !");
+    return false;
+  }
+  std::string base(part.substr(first, 8));
+  base.resize(8, ' ');
+  savefile = base + std::string(ext);
+  return true;
+}
 
 }  // namespace zk

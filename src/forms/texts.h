@@ -1,4 +1,4 @@
-// The status lines the shell and the forms write on row 25.
+// The status lines the shell, the forms and the gear screens write on row 25.
 #pragma once
 
 #include <string>
@@ -14,5 +14,9 @@ inline const std::string editstatus =
 inline const std::string helpstatus =
     std::string(" F1-Inhalt  ESC-Verlassen  Up/Dn-Balken  PgUp/PgDn-Blättern"_cp) +
     std::string("  ENTER-Ausführen "_cp);
+
+// Status line of the gear screens (after the header form and on the table).
+inline const std::string gearstatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch  Schalten:Cursor-Tasten") + " F3/F4-Ritzeln(+1/-1) Ende:ESC";
 
 }  // namespace zk::texts

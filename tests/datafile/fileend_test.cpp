@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "support/harness.h"
 #include "support/program_fixture.h"
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 namespace zk {
 namespace {

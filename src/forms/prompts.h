@@ -29,7 +29,10 @@ void drawframe(Kit& kit, std::string_view title);
 // and 6 (empty lines are left out); returns after a key.
 void notice(Kit& kit, std::string_view row2, std::string_view row4 = {}, std::string_view row6 = {});
 
-// The F10 abort: abandons whatever runs; the shell restarts from scratch.
-[[noreturn]] void onabort();
+// Makes sure savefile names a file of the kind ext (".tra", ".tou" or
+// ".lst") with a name part before saving records of that kind; when it does
+// not, asks for a fitting name. False when the user gave none (nothing may be
+// saved then); savefile holds the fitting name otherwise.
+bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext);
 
 }  // namespace zk

@@ -1,4 +1,4 @@
-#include "training/datafile.h"
+#include "datafile/datafile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,10 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "screenkit/editor.h"
-#include "screenkit/sysserv.h"
-#include "screenkit/windows.h"
-#include "shell/prompts.h"
+#include "platform/text.h"
 
 namespace zk {
 
@@ -28,23 +25,6 @@ void addchar(std::string& field, int c) {
 void takecrlf(InFile& f) {
   f.get();
   if (f.peek() == '\n') f.get();
-}
-
-bool isblanktext(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string_view trimblanks(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (cp437::capital(static_cast<uint8_t>(a[i])) != cp437::capital(static_cast<uint8_t>(b[i]))) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -169,33 +149,7 @@ float fieldvalue(std::string_view text) {
 
 bool namematch(std::string_view wanted, std::string_view stored) {
   // compare counts positions beyond the end of a shorter text as blanks.
-  return compare(wanted, stored, 1, 24, 1) == -1;
-}
-
-bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
-  std::string_view name = trimblanks(savefile);
-  auto dot = name.rfind('.');
-  // The name part must be a DOS name part too: a typed "tour.tou" would
-  // otherwise become a file the lists never show.
-  if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) &&
-      !isblanktext(name.substr(0, dot)) && name.substr(0, dot).find('.') == std::string_view::npos) {
-    return true;
-  }
-
-  std::string typed(8, ' ');
-  inputbox(kit, 12, 55, "Dateiname", typed);
-  // Only the name part counts; the kind of file is ours to give.
-  std::string_view part = typed;
-  part = part.substr(0, part.find('.'));
-  auto first = part.find_first_not_of(' ');
-  if (lastkey(kit) == 27 || first == std::string_view::npos) {
-    notice(kit, "Nicht gespeichert:", "kein passender", "Dateiname angegeben !");
-    return false;
-  }
-  std::string base(part.substr(first, 8));
-  base.resize(8, ' ');
-  savefile = base + std::string(ext);
-  return true;
+  return comparetext(wanted, stored, 1, 24, 1) == -1;
 }
 
 }  // namespace zk

@@ -1,0 +1,17 @@
+// Help in a window of the program's own: context help by topic number, and
+// any help file's topic with the help status line.
+#pragma once
+
+#include <string_view>
+
+#include "screenkit/kit.h"
+
+namespace zk {
+
+// Context help topic n (0 "Ablauf" ... 4 "Eingeben") of "zikhilf.hlp".
+void helptopic(Kit& kit, int n);
+// The help window from row top, height rows, showing topic of file (nothing
+// when show is false); the main status line is written again afterwards.
+void showhelpfile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show = true);
+
+}  // namespace zk
