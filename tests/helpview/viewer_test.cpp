@@ -308,12 +308,12 @@ TEST_F(Viewer, DamagedFilesNeverCrash) {
   for (int i = 0; i < 200; ++i) {
     std::string r = good;
     int flips = 1 + static_cast<int>(rng() % 8);
-    for (int k = 0; k < flips; ++k) r[50 + rng() % (r.size() - 50)] = static_cast<char>(rng());
+    for (int f = 0; f < flips; ++f) r[50 + rng() % (r.size() - 50)] = static_cast<char>(rng());
     cases.push_back(r);
   }
   for (int i = 0; i < 20; ++i) {
     std::string r = helpSignature;
-    for (int k = 0; k < 400; ++k) r += static_cast<char>(rng());
+    for (int b = 0; b < 400; ++b) r += static_cast<char>(rng());
     cases.push_back(r);
   }
   const std::size_t truncations = good.size() + 1;
@@ -322,13 +322,13 @@ TEST_F(Viewer, DamagedFilesNeverCrash) {
     for (const char* name : {"Start", "Wild", "nix"}) {
       if (i < truncations && name[0] != 'S') continue;
       HeadlessHost h(dir.path);
-      Kit k(h);
-      helpwindow(k, 3, 21);
-      helpoutfit(k, 1);
+      Kit hk(h);
+      helpwindow(hk, 3, 21);
+      helpoutfit(hk, 1);
       h.keys("{PgDn}{Down}{Enter}+{End}{Enter}{Tab}{F1}{Right}{Enter}{PgDn}{PgUp}{Tab}{Tab}a{Enter} {Enter}{Esc}");
-      bool ended = runWithKit(h, k, [&] { help(k, "test.hlp", name, 0); });
+      bool ended = runWithKit(h, hk, [&] { help(hk, "test.hlp", name, 0); });
       EXPECT_TRUE(ended) << "case " << i;
-      EXPECT_EQ(k.windowcount, 0) << "case " << i;
+      EXPECT_EQ(hk.windowcount, 0) << "case " << i;
     }
   }
 }

@@ -108,7 +108,7 @@ const LineCase lineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Lineedit, EmptyMaskTakesNoKey) {
   HeadlessHost host;
@@ -338,7 +338,7 @@ const BoxCase boxCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, InputboxCases, ::testing::ValuesIn(boxCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Inputbox, WindowWhileEditing) {
   RecordingHost host;

@@ -75,7 +75,9 @@ TEST_P(MsgboxTest, ShowsItsLinesCentredAndWaitsForAKey) {
   for (int row : {8, 10, 12}) {
     bool expected = false;
     for (const auto& l : c.lines) expected |= l.first == row;
-    if (!expected) EXPECT_EQ(at(kit.screen, row, 21, 38), std::string(38, ' ')) << row;
+    if (!expected) {
+      EXPECT_EQ(at(kit.screen, row, 21, 38), std::string(38, ' ')) << row;
+    }
   }
   EXPECT_NE(at(kit.screen, 15, 20, 40).find("Bitte eine Taste drücken"), std::string::npos);
 }
