@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "forms/prompts.h"
 #include "forms/texts.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
@@ -19,10 +20,10 @@ constexpr std::array<std::string_view, 5> contextTopics{"Ablauf", "Laden Datei",
 void showhelpfile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show) {
   helpwindow(kit, top, height);
   helpoutfit(kit, 1);
-  statusline(kit, 25, texts::helpstatus, 112, 116);
+  showstatus(kit, texts::helpstatus);
   if (show) help(kit, file, topic, 0);
   // Always the main line: a form that had its own writes it again itself.
-  statusline(kit, 25, texts::mainstatus, 112, 116);
+  showstatus(kit, texts::mainstatus);
 }
 
 void helptopic(Kit& kit, int n) {

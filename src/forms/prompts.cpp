@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "forms/help.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -88,6 +89,24 @@ void printerprompt(Kit& kit) {
   waitkey(kit);
   closewindow(kit);
 }
+
+int helpOrAbort(Kit& kit, int topic) {
+  int k = commandkey(kit);
+  if (k == scan::f1) helptopic(kit, topic);
+  if (k == scan::f10) onabort();
+  return k;
+}
+
+int printOnEnter(Kit& kit, const std::function<void()>& print) {
+  printerprompt(kit);
+  int k = commandkey(kit);
+  if (k == chr::enter && print) print();
+  // The help on printing.
+  constexpr int printingTopic = 3;
+  return k == chr::enter ? k : helpOrAbort(kit, printingTopic);
+}
+
+void showstatus(Kit& kit, std::string_view text) { statusline(kit, 25, text, statusColour, statusKeyColour); }
 
 void clearwork(Kit& kit) {
   const std::string blanks(77, ' ');

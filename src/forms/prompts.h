@@ -2,6 +2,7 @@
 // request, and the work area of the full-screen forms.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,14 @@ int askendinput(Kit& kit);
 int asksave(Kit& kit);
 // Asks to prepare the printer; the caller reads the answer with lastkey.
 void printerprompt(Kit& kit);
+// After a dialogue: F1 shows context help topic n, F10 aborts; other keys
+// are the caller's. Returns the key as commandkey reports it.
+int helpOrAbort(Kit& kit, int topic);
+// The printer request: ENTER runs print, F1 shows the help on printing, F10
+// aborts. Returns the key as commandkey reports it (ESC: nothing printed).
+int printOnEnter(Kit& kit, const std::function<void()>& print);
+// Writes a status line on row 25 in the status colours.
+void showstatus(Kit& kit, std::string_view text);
 // Blanks rows 4-23, columns 2-78 in the current colour.
 void clearwork(Kit& kit);
 // The double-line frame of a full-screen form with its title on row 3.

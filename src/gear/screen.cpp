@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
+#include "forms/keylists.h"
 #include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
@@ -25,7 +26,7 @@ constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, ke
 // up), so these screens read keys as commands only.
 int gearkey(Kit& kit) { return commandkey(kit); }
 
-void showgearstatus(Kit& kit) { statusline(kit, 25, texts::gearstatus, 112, 116); }
+void showgearstatus(Kit& kit) { showstatus(kit, texts::gearstatus); }
 
 // One tooth count field, edited until ENTER accepts it.
 int16_t toothfield(Kit& kit, int row, int col, std::string& text) {
@@ -114,7 +115,7 @@ void stepteeth(GearSet& set, std::size_t j, int step) {
 void cleanup(Kit& kit) {
   closewindow(kit);
   clearwork(kit);
-  statusline(kit, 25, texts::mainstatus, 112, 116);
+  showstatus(kit, texts::mainstatus);
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void gearcalc(Kit& kit, int16_t& printeron) {
   std::array<std::string, 11> ringtexts{}, sprockettexts{};
 
   clearwork(kit);
-  statusline(kit, 25, texts::editstatus, 112, 116);
+  showstatus(kit, texts::editstatus);
   drawframe(kit, " E R M I T T L U N G  D E R  E N T F A L T U N G ");
   openwindow(kit, 5, 8, 5, 65, 31, 1, 0);
   wtitle(kit, 2, "Eingabeblock", 31);
@@ -135,8 +136,7 @@ void gearcalc(Kit& kit, int16_t& printeron) {
   wprint(kit, 1, 33, "Kurbelumdrehung/Min. :");
   wprint(kit, 3, 33, "[F5/F6 - Umdrehung +1/-1]");
 
-  static constexpr uint8_t exits[] = {0, 59, 0, 68};
-  fieldkeys(kit, exits);
+  fieldkeys(kit, exits::helpAbort);
   static constexpr FieldPos fields[] = {{6, 35, "##"}, {7, 35, "##"}, {8, 35, "##"}, {6, 65, "###"}};
   int field = 1;
   editfields(kit, field, fields, header, 32);

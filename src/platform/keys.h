@@ -24,6 +24,11 @@ struct KeyPress {
   uint8_t shift = 0;
 };
 
+// Character codes of the keys that lastkey and commandkey report by character.
+namespace chr {
+inline constexpr uint8_t backspace = 8, tab = 9, enter = 13, esc = 27;
+}  // namespace chr
+
 namespace scan {
 inline constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, space = 0x39;
 inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,

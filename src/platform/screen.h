@@ -9,6 +9,9 @@
 
 namespace zk {
 
+// Colours of the status lines: black on grey, key names red on grey.
+inline constexpr uint8_t statusColour = 112, statusKeyColour = 116;
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 7;

@@ -37,7 +37,7 @@ struct Kit {
 
   uint8_t textattr = 7;  // colour of plain output
   // The pair statusline reuses when called with two zero attributes.
-  uint8_t statusAttr = 116, statusHiattr = 112;
+  uint8_t statusAttr = statusKeyColour, statusHiattr = statusColour;
   int adapter = -1;  // adapter class once asked
 
   MenuState menu;

@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
+#include "forms/keylists.h"
 #include "forms/help.h"
 #include "shell/helpscreens.h"
 #include "forms/prompts.h"
@@ -155,7 +156,7 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
   lineedit(kit, 5, 20, namemask, listname, 32);
   lineedit(kit, 6, 20, namemask, tour, 32);
   printat(kit, 7, 5, std::string(70, '='));
-  statusline(kit, 25, texts::editstatus, 112, 116);
+  showstatus(kit, texts::editstatus);
 
   const std::string itemmask(16, 'l');
   std::vector<FieldPos> fields;
@@ -164,13 +165,12 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
     fields.push_back(FieldPos{8 + (k - 1) / 4, itemColumns[static_cast<std::size_t>((k - 1) % 4)], itemmask});
     items.push_back(table[static_cast<std::size_t>(k + 2)]);
   }
-  static constexpr std::array<uint8_t, 4> keys = {0, 59, 0, 68};
-  fieldkeys(kit, keys);
+  fieldkeys(kit, exits::helpAbort);
   int field = 1;
   editfields(kit, field, fields, items, 32);
   if (commandkey(kit) == 59) {
     helptopic(kit, 4);
-    statusline(kit, 25, texts::editstatus, 112, 116);
+    showstatus(kit, texts::editstatus);
   } else if (commandkey(kit) == 68) {
     onabort();
   }
@@ -184,7 +184,7 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
     }
   }
   if (printeron != 0) checkprint(kit, itemCount, listname, tour, items);
-  statusline(kit, 25, texts::mainstatus, 112, 116);
+  showstatus(kit, texts::mainstatus);
 }
 
 }  // namespace zk

@@ -12,6 +12,7 @@
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
+#include "forms/keylists.h"
 #include "forms/help.h"
 #include "shell/helpscreens.h"
 #include "forms/prompts.h"
@@ -66,7 +67,6 @@ constexpr std::array<std::string_view, 7> searchTitles = {
 };
 
 // The menu exit keys: F1, F10 and a pair no key produces.
-constexpr std::array<uint8_t, 6> menuExitKeys = {0, 59, 0, 68, 0, 13};
 
 std::string mainmenu(std::string_view printerItem) {
   std::string m;
@@ -261,8 +261,8 @@ void restartpoint(Kit& kit, ShellState& st) {
   }
   assigntexts(st);
   menupalette(kit, 2);
-  statusline(kit, 25, st.mainstatus, 112, 116);
-  menukeys(kit, menuExitKeys);
+  showstatus(kit, st.mainstatus);
+  menukeys(kit, exits::mainMenu);
 }
 
 // Returns when "Prg-Ende" was chosen.

@@ -4,6 +4,7 @@
 
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
+#include "forms/keylists.h"
 #include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
@@ -14,9 +15,8 @@
 namespace zk {
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
-  static constexpr std::array<uint8_t, 6> exitkeys = {0, 59, 0, 68, 0, 27};
 
-  statusline(kit, 25, texts::editstatus, 112, 116);
+  showstatus(kit, texts::editstatus);
   for (;;) {
     int field = 1;
     std::vector<std::string> rec(tourfield::count);
@@ -26,7 +26,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     for (const auto& l : tourform::labels) printat(kit, l.row, l.col, l.text);
 
     while (!finished) {
-      fieldkeys(kit, exitkeys);
+      fieldkeys(kit, exits::helpAbortEsc);
       editfields(kit, field, tourform::fields, rec, 32);
       // A field the cursor never entered still holds its full width, so the
       // record on file looks the same whichever fields were visited.
@@ -37,7 +37,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       switch (commandkey(kit)) {
         case 59:
           helptopic(kit, 4);
-          statusline(kit, 25, texts::editstatus, 112, 116);
+          showstatus(kit, texts::editstatus);
           break;
         case 68: onabort();
         case 27: finished = true; break;
@@ -51,7 +51,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     }
     if (askendinput(kit) == 1) break;
   }
-  statusline(kit, 25, texts::mainstatus, 112, 116);
+  showstatus(kit, texts::mainstatus);
 }
 
 }  // namespace zk

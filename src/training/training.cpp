@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
+#include "forms/keylists.h"
 #include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
@@ -39,7 +40,6 @@ const std::array<FormLine, fieldcount> form = {{
 }};
 
 // F1, F10 and ESC end the form besides its own keys.
-constexpr std::array<uint8_t, 6> formkeys = {0, 59, 0, 68, 0, 27};
 
 void drawform(Kit& kit) {
   clearwork(kit);
@@ -141,7 +141,7 @@ void norecords(Kit& kit) {
 }  // namespace
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
-  statusline(kit, 25, texts::editstatus, 112, 116);
+  showstatus(kit, texts::editstatus);
   for (;;) {
     int field = 1;
     std::array<std::string, fieldcount> fields{};
@@ -152,7 +152,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     for (int i = 0; i < fieldcount; ++i) positions[static_cast<std::size_t>(i)] = form[static_cast<std::size_t>(i)].field;
 
     while (!finished) {
-      fieldkeys(kit, formkeys);
+      fieldkeys(kit, exits::helpAbortEsc);
       editfields(kit, field, positions, fields, 32);
       // A field the cursor never entered still holds its full width, so the
       // record on file looks the same whichever fields were visited.
@@ -162,7 +162,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       int k = commandkey(kit);
       if (k == keyF1) {
         helptopic(kit, 4);
-        statusline(kit, 25, texts::editstatus, 112, 116);
+        showstatus(kit, texts::editstatus);
       } else if (k == keyF10) {
         onabort();
       } else if (k == keyEsc) {
@@ -177,7 +177,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     }
     if (askendinput(kit) == 1) break;
   }
-  statusline(kit, 25, texts::mainstatus, 112, 116);
+  showstatus(kit, texts::mainstatus);
 }
 
 void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/keylists.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
@@ -214,8 +215,7 @@ class Form : public ::testing::Test {
   Form() : kit(host) {
     for (int i = 0; i < 6; ++i) fields.push_back({3 + i, 10, "lll"});
     texts = {"a", "b", "c", "d", "e", "f"};
-    const uint8_t keys[] = {0, 59, 0, 68, 0, 27};
-    fieldkeys(kit, keys);
+    fieldkeys(kit, exits::helpAbortEsc);
   }
   int run(int start, const char* keys) {
     host.keys(keys);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/keylists.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
@@ -48,7 +49,6 @@ std::string tourmenu() {
               "<D >Druck Formular Checkliste "_cp, "<E >Erstell/Veränd. Checkliste"_cp});
 }
 
-constexpr std::array<uint8_t, 6> programKeys{0, 59, 0, 68, 0, 13};
 
 // A kit set up as the program sets it up, over the menu background.
 struct Rig {
@@ -65,7 +65,7 @@ struct Rig {
       for (int c = 1; c <= 80; ++c) kit.screen.put(r, c, 176, 0x71);
     }
     menupalette(kit, 2);
-    menukeys(kit, programKeys);
+    menukeys(kit, exits::mainMenu);
   }
 
   // Runs the bar with the keys; true when it returned before the keys ran out.

@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include "platform/errors.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -101,6 +103,15 @@ void expectGolden(const std::string& name, const std::string& actual) {
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(), actual) << "golden file " << p << " differs";
+}
+
+int runTimeErrorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
 }
 
 }  // namespace zk::test

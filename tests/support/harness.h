@@ -46,6 +46,11 @@ std::string screenAttrs(const Screen& s);
 // Text of row `row` from column `col`, n cells, as UTF-8.
 std::string at(const Screen& s, int row, int col, int n);
 
+// The run-time error number fn raises, or 0 when it returns normally.
+int runTimeErrorOf(const std::function<void()>& fn);
+// Expects fn to raise run-time error `number`.
+#define EXPECT_RUNTIME_ERROR(number, ...) EXPECT_EQ(::zk::test::runTimeErrorOf([&] { __VA_ARGS__; }), (number))
+
 // Compares `actual` with tests/golden/<name>. With ZIRKANO_UPDATE_GOLDEN=1
 // in the environment the golden file is (re)written instead.
 void expectGolden(const std::string& name, const std::string& actual);
