@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
+# Callers may name further packages they need (the packaging script does).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
