@@ -5,11 +5,10 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
-# Callers may name further packages they need (the packaging script does).
-packages+=("$@")
 
 missing=()
-for p in "${packages[@]}"; do
+# Callers may name further packages they need (the packaging script does).
+for p in "${packages[@]}" "$@"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
