@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zk::cp437 {
 
@@ -135,15 +136,36 @@ struct Converted {
     return out;
   }();
 };
+
+// The characters of a literal as a terminated array, for the form below that
+// receives them one by one.
+template <char... Cs>
+inline constexpr char spelled[] = {Cs..., '\0'};
 }  // namespace detail
 
 }  // namespace zk::cp437
 
 namespace zk {
 // German text in the source, CP437 bytes in the program: "Größe"_cp.
+#ifdef __clang__
+// Clang crashes (14 at least) when the notes of a failed constant evaluation
+// print a literal of the class-type form below, which happens for a global
+// std::string made from one. It prints the character-pack form, a GNU
+// extension both compilers have long accepted, without trouble.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+template <typename Char, Char... Cs>
+constexpr std::string_view operator""_cp() {
+  static_assert(std::is_same_v<Char, char>, "_cp takes plain string literals");
+  using C = cp437::detail::Converted<cp437::detail::Utf8Lit(cp437::detail::spelled<Cs...>)>;
+  return std::string_view(C::bytes.data(), C::size);
+}
+#pragma clang diagnostic pop
+#else
 template <cp437::detail::Utf8Lit S>
 constexpr std::string_view operator""_cp() {
   using C = cp437::detail::Converted<S>;
   return std::string_view(C::bytes.data(), C::size);
 }
+#endif
 }  // namespace zk

@@ -98,17 +98,29 @@ std::optional<KeyWord> keyByName(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Appends the number to the prefix; "F" + std::to_string(n) makes GCC 12
+// warn (-Wrestrict) about the insert at the front it inlines.
+std::string numbered(std::string_view prefix, int n) {
+  std::string out(prefix);
+  out += std::to_string(n);
+  return out;
+}
+
+}  // namespace
+
 std::string keyName(KeyWord k) {
   for (const auto& n : named) {
     if (n.word == k) return std::string(n.name);
   }
   uint8_t c = charOf(k), s = scanOf(k);
   if (c == 0) {
-    if (s >= scan::f1 && s <= scan::f10) return "F" + std::to_string(s - scan::f1 + 1);
+    if (s >= scan::f1 && s <= scan::f10) return numbered("F", s - scan::f1 + 1);
     if (s == scan::f11) return "F11";
     if (s == scan::f12) return "F12";
     if (char l = letterForScan(s)) return std::string("Alt-") + l;
-    return "scan" + std::to_string(s);
+    return numbered("scan", s);
   }
   if (c < 27 && c >= 1) return std::string("Ctrl-") + static_cast<char>('A' + c - 1);
   return cp437::toUtf8(std::string(1, static_cast<char>(c)));

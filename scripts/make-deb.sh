@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package (build/deb/zirkano_<version>_<arch>.deb): a
+# release build for the prefix /usr, so that the data directory compiled
+# into the program is the one the package fills, with Debian's hardening
+# flags, stripped by CPack. Checks it with lintian when that is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack finds the
+# programs to scan for library dependencies with it.
+bash scripts/deps.sh dpkg-dev file
+
+build=build/deb
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+# A cache left from other flags would keep them.
+rm -f "$build/CMakeCache.txt"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DZIRKANO_TESTS=OFF
+cmake --build "$build" -j2
+rm -f "$build"/zirkano_*.deb
+(cd "$build" && cpack -G DEB)
+
+deb=$(ls "$build"/zirkano_*.deb)
+echo "Package: $deb"
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb"
+fi
