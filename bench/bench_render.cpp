@@ -33,7 +33,7 @@ class CountingPty {
     reader_ = std::thread([this] {
       char buf[4096];
       for (;;) {
-        struct pollfd p {master_, POLLIN, 0};
+        pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) {
           if (stop_) return;
           continue;

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tours/tourmatch.h"
-#include "datafile/datafile.h"
 
 namespace {
 
 constexpr int widths[15] = {52, 52, 52, 52, 5, 15, 52, 52, 52, 52, 47, 47, 47, 47, 52};
-const char* const places[] = {"Passau", "Linz",     "Krems",   "Wien",     "Ulm",     "Konstanz",
-                              "Lindau", "Koblenz",  "Trier",   "Dresden",  "Meissen", "Magdeburg",
-                              "Basel",  "Speyer",   "Worms",   "Mainz",    "Lubeck",  "Rostock"};
+const char* const places[] = {"Passau", "Linz",    "Krems", "Wien",    "Ulm",     "Konstanz",
+                              "Lindau", "Koblenz", "Trier", "Dresden", "Meissen", "Magdeburg",
+                              "Basel",  "Speyer",  "Worms", "Mainz",   "Lubeck",  "Rostock"};
 constexpr int nplaces = sizeof places / sizeof places[0];
 
 long maxrsskb() {
@@ -51,8 +51,10 @@ std::vector<std::string> tour(long i) {
   f[12] = "Dom, Altstadt, Burg";
   for (int k = 0; k < 15; ++k) {
     auto w = static_cast<std::size_t>(widths[k]);
-    if (k == 4 || k == 5) f[static_cast<std::size_t>(k)].insert(0, w - f[static_cast<std::size_t>(k)].size(), ' ');
-    else f[static_cast<std::size_t>(k)].resize(w, ' ');
+    if (k == 4 || k == 5)
+      f[static_cast<std::size_t>(k)].insert(0, w - f[static_cast<std::size_t>(k)].size(), ' ');
+    else
+      f[static_cast<std::size_t>(k)].resize(w, ' ');
   }
   return f;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/help.h"
+#include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -10,8 +12,6 @@
 #include "screenkit/menu.h"
 #include "screenkit/sysserv.h"
 #include "screenkit/windows.h"
-#include "forms/help.h"
-#include "forms/prompts.h"
 
 namespace zk {
 
@@ -29,9 +29,7 @@ std::string trimRight(std::string_view s) {
 
 // The names of a directory search. The list grows with the folder: a busy
 // directory is paged through, never cut off.
-std::vector<std::string> collect(Kit& kit, std::string_view mask) {
-  return kit.host.disk().search(trimRight(mask));
-}
+std::vector<std::string> collect(Kit& kit, std::string_view mask) { return kit.host.disk().search(trimRight(mask)); }
 
 // "TOUR1.TOU" -> "TOUR1   .TOU"; a name without extension is padded to 8.
 std::string entrytext(std::string_view name) {
@@ -202,8 +200,7 @@ int askload(Kit& kit) {
   return answer;
 }
 
-void pickfile(Kit& kit, int& row, int& col, int hirow, int lorow, int hicol, int locol, int rowstep,
-              int colstep) {
+void pickfile(Kit& kit, int& row, int& col, int hirow, int lorow, int hicol, int locol, int rowstep, int colstep) {
   for (;;) {
     std::string saved = savescreen(kit, row, col, 1, 2);
     kit.screen.put(row, col, '=', 0x17);

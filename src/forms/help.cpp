@@ -12,8 +12,7 @@ namespace zk {
 namespace {
 
 // Context help topics by the number the callers pass.
-constexpr std::array<std::string_view, 5> contextTopics{"Ablauf", "Laden Datei", "Schalten", "Drucken",
-                                                         "Eingeben"};
+constexpr std::array<std::string_view, 5> contextTopics{"Ablauf", "Laden Datei", "Schalten", "Drucken", "Eingeben"};
 
 }  // namespace
 

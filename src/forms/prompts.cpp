@@ -124,14 +124,13 @@ void drawframe(Kit& kit, std::string_view title) {
   }
 }
 
-
 bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
   std::string_view name = trimBlanks(savefile);
   auto dot = name.rfind('.');
   // The name part must be a DOS name part too: a typed "tour.tou" would
   // otherwise become a file the lists never show.
-  if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) &&
-      !trimRight(name.substr(0, dot)).empty() && name.substr(0, dot).find('.') == std::string_view::npos) {
+  if (dot != std::string_view::npos && sameNoCase(name.substr(dot), ext) && !trimRight(name.substr(0, dot)).empty() &&
+      name.substr(0, dot).find('.') == std::string_view::npos) {
     return true;
   }
 

@@ -7,13 +7,11 @@
 
 namespace zk::texts {
 
-inline const std::string mainstatus =
-    std::string("    ^F1^-Hilfe") + std::string(40, ' ') + "         ^F10^-Abbruch  ";
+inline const std::string mainstatus = std::string("    ^F1^-Hilfe") + std::string(40, ' ') + "         ^F10^-Abbruch  ";
 inline const std::string editstatus =
     std::string(" F1-Hilfe  F10-PrgAbbruch    Editieren:Cursor-Tasten  ") + " Ende Eingabe: ESC  ";
-inline const std::string helpstatus =
-    std::string(" F1-Inhalt  ESC-Verlassen  Up/Dn-Balken  PgUp/PgDn-Blättern"_cp) +
-    std::string("  ENTER-Ausführen "_cp);
+inline const std::string helpstatus = std::string(" F1-Inhalt  ESC-Verlassen  Up/Dn-Balken  PgUp/PgDn-Blättern"_cp) +
+                                      std::string("  ENTER-Ausführen "_cp);
 
 // Status line of the gear screens (after the header form and on the table).
 inline const std::string gearstatus =

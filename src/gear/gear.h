@@ -32,8 +32,7 @@ float speed(float development, int16_t n);
 int16_t fieldnumber(std::string_view text);
 
 void gearcalc(Kit& kit, int16_t& printeron);
-void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep,
-               GearSet& set);
+void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep, GearSet& set);
 void gearprint(Kit& kit, const GearSet& set);
 
 }  // namespace zk

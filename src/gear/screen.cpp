@@ -4,23 +4,23 @@
 #include <array>
 #include <string>
 
+#include "forms/help.h"
+#include "forms/keylists.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "forms/keylists.h"
-#include "forms/help.h"
-#include "forms/prompts.h"
-#include "forms/texts.h"
 
 namespace zk {
 
 namespace {
 
-constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, keyF5 = 63, keyF6 = 64,
-              keyF10 = 68, keyUp = 72, keyLeft = 75, keyRight = 77, keyDown = 80;
+constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, keyF5 = 63, keyF6 = 64, keyF10 = 68,
+              keyUp = 72, keyLeft = 75, keyRight = 77, keyDown = 80;
 
 // Typed characters share their codes with scan codes ("H" is 72 like cursor
 // up), so these screens read keys as commands only.
@@ -46,8 +46,7 @@ int16_t toothfield(Kit& kit, int row, int col, std::string& text) {
 
 // Chainring or sprocket tooth counts 1 ... count into teeth, fields in a
 // column from row 13. The arrays end at 10: an 11th is an index error.
-void toothcolumn(Kit& kit, int count, int col, std::array<std::string, 11>& texts,
-                 std::array<int16_t, 11>& teeth) {
+void toothcolumn(Kit& kit, int count, int col, std::array<std::string, 11>& texts, std::array<int16_t, 11>& teeth) {
   for (int i = 1; i <= count; ++i) {
     if (i >= static_cast<int>(teeth.size())) raise(err::subscript);
     teeth[static_cast<std::size_t>(i)] = toothfield(kit, 12 + i, col, texts[static_cast<std::size_t>(i)]);
@@ -145,10 +144,8 @@ void gearcalc(Kit& kit, int16_t& printeron) {
       helptopic(kit, 4);
       showgearstatus(kit);
       break;
-    case keyF10:
-      onabort();
-    default:
-      break;
+    case keyF10: onabort();
+    default: break;
   }
 
   set.wheelsize = fieldnumber(header[0]);
@@ -181,23 +178,16 @@ void gearcalc(Kit& kit, int16_t& printeron) {
   if (printeron != 0) {
     printerprompt(kit);
     switch (gearkey(kit)) {
-      case keyEnter:
-        gearprint(kit, set);
-        break;
-      case keyF1:
-        helptopic(kit, 3);
-        break;
-      case keyF10:
-        onabort();
-      default:
-        break;
+      case keyEnter: gearprint(kit, set); break;
+      case keyF1: helptopic(kit, 3); break;
+      case keyF10: onabort();
+      default: break;
     }
   }
   cleanup(kit);
 }
 
-void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep,
-               GearSet& set) {
+void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep, GearSet& set) {
   int ringrow = row, sprocketrow = row;  // remembered marker rows per column
   int ring = 1, sprocket = 1;            // the selected pair
   std::string_view marker = "<=";
@@ -210,8 +200,10 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
     return row;
   };
   auto remember = [&] {
-    if (col < 30) ringrow = row;
-    else if (col > 30) sprocketrow = row;
+    if (col < 30)
+      ringrow = row;
+    else if (col > 30)
+      sprocketrow = row;
   };
 
   bool done = false;
@@ -234,22 +226,15 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
         helptopic(kit, 2);
         showgearstatus(kit);
         break;
-      case keyF3:
-        step = 1;
-        break;
-      case keyF4:
-        step = -1;
-        break;
+      case keyF3: step = 1; break;
+      case keyF4: step = -1; break;
       case keyF5:
       case keyF6:
         set.cadence = gearkey(kit) == keyF5 ? add16(set.cadence, 1) : sub16(set.cadence, 1);
         spots.showcadence(kit, set.cadence);
         break;
-      case keyF10:
-        onabort();
-      case keyEsc:
-        done = true;
-        break;
+      case keyF10: onabort();
+      case keyEsc: done = true; break;
       case keyUp:
         color(kit, 7, 1);
         printat(kit, row, col, "  ");
@@ -273,8 +258,7 @@ void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, i
         // column, not the row it had in the old one.
         row = remembered();
         break;
-      default:
-        break;
+      default: break;
     }
 
     color(kit, 7, 1);

@@ -17,14 +17,30 @@ namespace zk {
 int errorForErrno(int e, bool pathPart) {
   switch (e) {
     case ENOENT: return pathPart ? err::pathNotFound : err::fileNotFound;
-    case ENOTDIR: case ELOOP: return err::pathNotFound;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case EEXIST:
-      return err::permissionDenied;
-    case ENAMETOOLONG: case EINVAL: case EILSEQ: return err::badFileName;
-    case EMFILE: case ENFILE: return err::tooManyFiles;
-    case ENOSPC: case EDQUOT: case EFBIG: return err::diskFull;
-    case ENXIO: case ENODEV: case ENOMEDIUM: case ENOTCONN: case ESTALE: return err::diskNotReady;
-    case EMEDIUMTYPE: case EBADMSG: case EUCLEAN: return err::diskMedia;
+    case ENOTDIR:
+    case ELOOP: return err::pathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+    case EEXIST: return err::permissionDenied;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return err::badFileName;
+    case EMFILE:
+    case ENFILE: return err::tooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return err::diskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESTALE: return err::diskNotReady;
+    case EMEDIUMTYPE:
+    case EBADMSG:
+    case EUCLEAN: return err::diskMedia;
     default: return err::deviceIo;
   }
 }
@@ -81,8 +97,7 @@ bool validDosChar(unsigned char c) {
 // allows: control codes and the wildcards.
 bool usableComponent(std::string_view p) {
   for (unsigned char c : p) {
-    if (c < 32 || c == 127 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-        c == ':')
+    if (c < 32 || c == 127 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' || c == ':')
       return false;
   }
   return true;

@@ -24,8 +24,7 @@ class Disk {
   // `start` itself; outside every drive the program starts in C:\.
   // ".." never leads above a drive's root; symbolic links are followed like
   // directories, as the user could reach their targets anyway.
-  explicit Disk(const std::filesystem::path& start = std::filesystem::current_path(),
-                std::string_view drives = {});
+  explicit Disk(const std::filesystem::path& start = std::filesystem::current_path(), std::string_view drives = {});
 
   std::string curdrive() const;  // "C:"
   std::string curdir() const;    // "\" or "\TOUREN\2024", upper case

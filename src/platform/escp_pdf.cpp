@@ -3,8 +3,8 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,18 +108,42 @@ class Layouter {
       case 'H': doubleStrike_ = false; return i;
       case '@': emphasised_ = doubleStrike_ = false; return i;
       // Commands with one parameter byte.
-      case '!': case '-': case 'W': case 'x': case 'l': case 'Q': case 'J': case 'j':
-      case 'S': case 'p': case 'w': case 'k': case 'a': case 'U': case 'R': case 't':
-      case 'A': case '3': case '+': case 'N': case 'r': case 'I': case 'q': case 'c':
-        return skip(1);
+      case '!':
+      case '-':
+      case 'W':
+      case 'x':
+      case 'l':
+      case 'Q':
+      case 'J':
+      case 'j':
+      case 'S':
+      case 'p':
+      case 'w':
+      case 'k':
+      case 'a':
+      case 'U':
+      case 'R':
+      case 't':
+      case 'A':
+      case '3':
+      case '+':
+      case 'N':
+      case 'r':
+      case 'I':
+      case 'q':
+      case 'c': return skip(1);
       case 'C':  // page length in lines, or ESC C NUL n in inches
         return at(i) == 0 ? skip(2) : skip(1);
-      case 'D': case 'B': {  // tab stops, ended by NUL
+      case 'D':
+      case 'B': {  // tab stops, ended by NUL
         std::size_t k = i;
         while (k < n && k - i < 64 && bytes[k] != 0) ++k;
         return std::min(n, k + 1);
       }
-      case 'K': case 'L': case 'Y': case 'Z': {  // bit images: nL nH, then the columns
+      case 'K':
+      case 'L':
+      case 'Y':
+      case 'Z': {  // bit images: nL nH, then the columns
         std::size_t count = at(i) + 256u * at(i + 1);
         return skip(2 + count);
       }
@@ -129,8 +153,7 @@ class Layouter {
         std::size_t count = (at(i + 1) + 256u * at(i + 2)) * per;
         return skip(3 + count);
       }
-      default:
-        return i;
+      default: return i;
     }
   }
 
@@ -254,8 +277,8 @@ class Painter {
     if (static_cast<std::size_t>(glyphCount) == to - from) {
       for (int g = 0; g < glyphCount; ++g) glyphs[g].x = x + g * columnWidth;
     }
-    cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
-                           clusterCount, flags);
+    cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters, clusterCount,
+                           flags);
     cairo_glyph_free(glyphs);
     cairo_text_cluster_free(clusters);
   }
@@ -367,7 +390,7 @@ int writeAll(int fd, std::string_view data) {
 // are followed (also dangling ones), so the link itself stays.
 fs::path followLinks(fs::path path) {
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::error_code ec;
     fs::path target = fs::read_symlink(path, ec);
@@ -427,7 +450,7 @@ void replaceFile(const fs::path& target, std::string_view data, const struct sta
 void writeInPlace(const fs::path& target, std::string_view data) {
   int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) fail(errno, target);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // Became a plain file since it was looked at: never write over its bytes.
     ::close(fd);
@@ -443,7 +466,7 @@ void writeInPlace(const fs::path& target, std::string_view data) {
 
 void writeFile(const fs::path& out, std::string_view data) {
   fs::path target = followLinks(out);
-  struct stat st{};
+  struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISREG(st.st_mode)) {
       replaceFile(target, data, &st);

@@ -75,11 +75,11 @@ class RecordAppender {
   void restoreTail();
   int fd_ = -1;
   off_t oldSize_ = 0;
-  off_t keep_ = 0;         // the first record is written from here
-  off_t end_ = 0;          // where the next record goes
-  std::string tail_;       // the original bytes from keep_ to the old end
-  std::string lineEnd_;    // written before the first record
-  bool mark_ = false;      // the file had a Ctrl-Z
+  off_t keep_ = 0;       // the first record is written from here
+  off_t end_ = 0;        // where the next record goes
+  std::string tail_;     // the original bytes from keep_ to the old end
+  std::string lineEnd_;  // written before the first record
+  bool mark_ = false;    // the file had a Ctrl-Z
   bool appended_ = false;
 };
 

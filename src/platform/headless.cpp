@@ -12,8 +12,7 @@ void CapturePrinter::put(uint8_t b) {
   bytes += static_cast<char>(b);
 }
 
-HeadlessHost::HeadlessHost(const std::filesystem::path& cwd, std::string_view drives)
-    : disk_(cwd, drives) {}
+HeadlessHost::HeadlessHost(const std::filesystem::path& cwd, std::string_view drives) : disk_(cwd, drives) {}
 
 void HeadlessHost::keys(std::string_view script) {
   bool ahead = false;

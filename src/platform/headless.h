@@ -24,8 +24,8 @@ class CapturePrinter : public Printer {
  public:
   void put(uint8_t b) override;
   std::string bytes;
-  int failWith = 0;     // error number raised by the next byte, if not 0
-  int failAfter = -1;   // bytes accepted before failing (-1: fail at once)
+  int failWith = 0;    // error number raised by the next byte, if not 0
+  int failAfter = -1;  // bytes accepted before failing (-1: fail at once)
 };
 
 class HeadlessHost : public Host {

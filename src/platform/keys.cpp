@@ -37,12 +37,12 @@ struct Named {
 };
 
 constexpr Named named[] = {
-    {"Enter", key::enter}, {"Esc", key::esc},     {"Tab", key::tab},
-    {"BTab", key::backtab}, {"Bksp", key::backspace}, {"Space", key::space},
-    {"Up", key::up},       {"Down", key::down},   {"Left", key::left},
-    {"Right", key::right}, {"Home", key::home},   {"End", key::end},
-    {"PgUp", key::pgup},   {"PgDn", key::pgdn},   {"Ins", key::ins},
-    {"Del", key::del},     {"CtrlLeft", key::ctrlLeft}, {"CtrlRight", key::ctrlRight},
+    {"Enter", key::enter},  {"Esc", key::esc},           {"Tab", key::tab},
+    {"BTab", key::backtab}, {"Bksp", key::backspace},    {"Space", key::space},
+    {"Up", key::up},        {"Down", key::down},         {"Left", key::left},
+    {"Right", key::right},  {"Home", key::home},         {"End", key::end},
+    {"PgUp", key::pgup},    {"PgDn", key::pgdn},         {"Ins", key::ins},
+    {"Del", key::del},      {"CtrlLeft", key::ctrlLeft}, {"CtrlRight", key::ctrlRight},
     {"AltF1", key::altF1},
 };
 
@@ -51,10 +51,13 @@ constexpr Named named[] = {
 uint8_t scanForChar(uint8_t c) {
   if (c < 128) return asciiScan[c];
   switch (c) {
-    case 0x84: case 0x8E: return 0x28;  // ä Ä
-    case 0x94: case 0x99: return 0x27;  // ö Ö
-    case 0x81: case 0x9A: return 0x1A;  // ü Ü
-    case 0xE1: return 0x0C;             // ß
+    case 0x84:
+    case 0x8E: return 0x28;  // ä Ä
+    case 0x94:
+    case 0x99: return 0x27;  // ö Ö
+    case 0x81:
+    case 0x9A: return 0x1A;  // ü Ü
+    case 0xE1: return 0x0C;  // ß
     default: return 0;
   }
 }
@@ -70,8 +73,8 @@ KeyWord keyForChar(uint8_t c) { return keyword(c, scanForChar(c)); }
 
 namespace key {
 KeyWord ctrl(char letter) {
-  char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  return keyword(static_cast<uint8_t>(up - 'A' + 1), scanForChar(static_cast<uint8_t>(up)));
+  char capital = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return keyword(static_cast<uint8_t>(capital - 'A' + 1), scanForChar(static_cast<uint8_t>(capital)));
 }
 KeyWord alt(char letter) {
   return keyword(0, scanForChar(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter)))));

@@ -31,12 +31,11 @@ inline constexpr uint8_t backspace = 8, tab = 9, enter = 13, esc = 27;
 
 namespace scan {
 inline constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, space = 0x39;
-inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
-                         f9 = 67, f10 = 68, f11 = 0x85, f12 = 0x86;
-inline constexpr uint8_t home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79, down = 80,
-                         pgdn = 81, ins = 82, del = 83;
-inline constexpr uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPgdn = 118,
-                         ctrlHome = 119, ctrlPgup = 132;
+inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67, f10 = 68,
+                         f11 = 0x85, f12 = 0x86;
+inline constexpr uint8_t home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79, down = 80, pgdn = 81, ins = 82,
+                         del = 83;
+inline constexpr uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPgdn = 118, ctrlHome = 119, ctrlPgup = 132;
 inline constexpr uint8_t shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
 }  // namespace scan
 

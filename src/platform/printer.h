@@ -32,8 +32,16 @@ class PrintStream {
   void lines(int n) {
     for (int i = 0; i < n; ++i) newline();
   }
-  void boldOn() { text("\x1B" "E"); }
-  void boldOff() { text("\x1B" "F"); }
+  void boldOn() {
+    text(
+        "\x1B"
+        "E");
+  }
+  void boldOff() {
+    text(
+        "\x1B"
+        "F");
+  }
   // The closing lines of every report: a line holding CR, a line holding FF.
   void finish();
   int column() const { return col_; }

@@ -123,7 +123,7 @@ class SpoolPrinter : public Printer {
     // reports "not ready" instead of hanging the program.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) raise(err::printerNotReady);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
       ::close(fd);
       raise(err::printerNotReady);
@@ -204,7 +204,7 @@ class PdfDirPrinter : public PdfJobPrinter {
 
  protected:
   void ready() override {
-    struct stat st{};
+    struct stat st {};
     if (dir_.empty() || ::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         ::access(dir_.c_str(), W_OK | X_OK) != 0) {
       raise(err::printerNotReady);
@@ -258,7 +258,7 @@ std::optional<fs::path> findCommand(std::string_view name) {
     auto colon = path.find(':');
     fs::path dir(std::string(path.substr(0, colon)));
     fs::path candidate = dir / name;
-    struct stat st{};
+    struct stat st {};
     if (dir.is_absolute() && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
@@ -349,7 +349,8 @@ class LpPrinter : public PdfJobPrinter {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGTSTP, SIGWINCH}) sigaddset(&defaults, s);
+    for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGTSTP, SIGWINCH})
+      sigaddset(&defaults, s);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

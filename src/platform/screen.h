@@ -35,9 +35,7 @@ class Screen {
   void putAt(int i, Cell c) {
     if (i >= 0 && i < size) cells_[static_cast<std::size_t>(i)] = c;
   }
-  Cell getAt(int i) const {
-    return (i >= 0 && i < size) ? cells_[static_cast<std::size_t>(i)] : Cell{};
-  }
+  Cell getAt(int i) const { return (i >= 0 && i < size) ? cells_[static_cast<std::size_t>(i)] : Cell{}; }
   void fill(Cell c) { cells_.fill(c); }
 
   // Cursor position (1-based) and shape as BIOS scan lines; a start line with

@@ -34,12 +34,12 @@ namespace {
 // terminal that went away), and whether a signal has asked already.
 volatile std::sig_atomic_t quitSignal = 0;
 volatile std::sig_atomic_t signalledOnce = 0;
-int wakeWrite = -1;               // self-pipe: a signal wakes the key wait
+int wakeWrite = -1;  // self-pipe: a signal wakes the key wait
 int wakeRead = -1;
-char restoreSeq[256];             // written when the process dies at once
+char restoreSeq[256];  // written when the process dies at once
 std::size_t restoreLen = 0;
 volatile std::sig_atomic_t restoreArmed = 0;  // while curses owns the terminal
-char finalSeq[64];                // cursor and keypad back, after endwin
+char finalSeq[64];                            // cursor and keypad back, after endwin
 std::size_t finalLen = 0;
 struct termios savedTermios;
 bool haveTermios = false;
@@ -47,7 +47,8 @@ bool haveTermios = false;
 // Gives the terminal back with write(2) alone and ends by the signal's own
 // default action: the only safe way out of a signal handler.
 void restoreAndDie(int sig) {
-  if (restoreArmed) [[maybe_unused]] auto n = ::write(STDOUT_FILENO, restoreSeq, restoreLen);
+  if (restoreArmed) [[maybe_unused]]
+    auto n = ::write(STDOUT_FILENO, restoreSeq, restoreLen);
   if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -80,7 +81,7 @@ void onFatalSignal(int sig) { restoreAndDie(sig); }
 // returned from; the others can wait for the next key wait.
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
 constexpr int endSignals[] = {
-    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU,
+    SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -152,8 +153,8 @@ void checkTerminalType() {
   int status = 0;
   int rc = setupterm(nullptr, STDOUT_FILENO, &status);
   if (rc != OK && status != 1) {
-    throw std::runtime_error("Der Terminaltyp \"" + name + "\" (TERM) ist unbekannt.\n" +
-                             "unknown terminal type \"" + name + "\" (TERM).");
+    throw std::runtime_error("Der Terminaltyp \"" + name + "\" (TERM) ist unbekannt.\n" + "unknown terminal type \"" +
+                             name + "\" (TERM).");
   }
   // Loaded but refused (a hardcopy terminal), or without cursor addressing.
   char* cup = cur_term != nullptr ? tigetstr(const_cast<char*>("cup")) : nullptr;

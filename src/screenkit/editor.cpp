@@ -35,11 +35,19 @@ bool isCode(const KeyPress& k, uint8_t ch) { return charOf(k.word) == ch; }
 
 bool editable(char m) {
   switch (m) {
-    case 'l': case 'L': case 'r': case 'R': case 'c': case 'C':
-    case 'x': case 'X': case '$': case '#': case '@': case '?':
-      return true;
-    default:
-      return false;
+    case 'l':
+    case 'L':
+    case 'r':
+    case 'R':
+    case 'c':
+    case 'C':
+    case 'x':
+    case 'X':
+    case '$':
+    case '#':
+    case '@':
+    case '?': return true;
+    default: return false;
   }
 }
 
@@ -47,21 +55,28 @@ bool editable(char m) {
 // mask refuses it.
 int accept(char m, uint8_t c) {
   switch (m) {
-    case 'l': case 'r': case 'c': case 'x': case '$':
-      return c;
-    case 'L': case 'R': case 'C': case 'X':
-      return capital(c);
-    case '#': case '@':
-      return (c >= '0' && c <= '9') || c == '-' ? c : -1;
+    case 'l':
+    case 'r':
+    case 'c':
+    case 'x':
+    case '$': return c;
+    case 'L':
+    case 'R':
+    case 'C':
+    case 'X': return capital(c);
+    case '#':
+    case '@': return (c >= '0' && c <= '9') || c == '-' ? c : -1;
     case '?':
       switch (c) {
-        case 'j': case 'n': case 'y': case 'J': case 'N': case 'Y':
-          return capital(c);
-        default:
-          return -1;
+        case 'j':
+        case 'n':
+        case 'y':
+        case 'J':
+        case 'N':
+        case 'Y': return capital(c);
+        default: return -1;
       }
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -185,8 +200,12 @@ struct Segment {
 class LineEditor {
  public:
   LineEditor(Kit& kit, int row, int col, std::string_view mask, std::string_view text, int colour)
-      : kit_(kit), row_(row), col_(col), mask_(mask.substr(0, maxLength)),
-        original_(text.substr(0, maxLength)), colour_(static_cast<uint8_t>(colour)) {
+      : kit_(kit),
+        row_(row),
+        col_(col),
+        mask_(mask.substr(0, maxLength)),
+        original_(text.substr(0, maxLength)),
+        colour_(static_cast<uint8_t>(colour)) {
     build(original_);
   }
 
@@ -298,18 +317,23 @@ class LineEditor {
 
   void alignOnEntry(const Segment& g) {
     switch (maskOf(g)) {
-      case 'r': case 'R': case '#': case '@':
-        return;
-      default:
-        align(g, 'l');
+      case 'r':
+      case 'R':
+      case '#':
+      case '@': return;
+      default: align(g, 'l');
     }
   }
 
   void alignOnExit(const Segment& g) {
     switch (maskOf(g)) {
-      case 'l': case 'L': align(g, 'l'); return;
-      case 'r': case 'R': case '#': align(g, 'r'); return;
-      case 'c': case 'C': align(g, 'c'); return;
+      case 'l':
+      case 'L': align(g, 'l'); return;
+      case 'r':
+      case 'R':
+      case '#': align(g, 'r'); return;
+      case 'c':
+      case 'C': align(g, 'c'); return;
       case '@': {
         for (int i = 0; i < g.len; ++i) {
           char& ch = buf_[static_cast<std::size_t>(g.start + i)];
@@ -317,8 +341,7 @@ class LineEditor {
         }
         return;
       }
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -520,8 +543,7 @@ void lineedit(Kit& kit, int row, int col, std::string_view mask, std::string& te
   lineeditKey(kit, row, col, mask, text, colour);
 }
 
-void editfields(Kit& kit, int& field, std::span<const FieldPos> fields, std::span<std::string> texts,
-                int colour) {
+void editfields(Kit& kit, int& field, std::span<const FieldPos> fields, std::span<std::string> texts, int colour) {
   const int count = static_cast<int>(std::min(fields.size(), texts.size()));
   if (count == 0) return;
   for (int i = 0; i < count; ++i) {

@@ -23,8 +23,7 @@ struct FieldPos {
 void lineedit(Kit& kit, int row, int col, std::string_view mask, std::string& text, int colour);
 // Edits the form fields[0..] (field numbers count from 1) starting at
 // `field`; on return `field` is where editing ended.
-void editfields(Kit& kit, int& field, std::span<const FieldPos> fields, std::span<std::string> texts,
-                int colour);
+void editfields(Kit& kit, int& field, std::span<const FieldPos> fields, std::span<std::string> texts, int colour);
 // Exit keys of editfields: pairs of (character code, scan code).
 void fieldkeys(Kit& kit, std::span<const uint8_t> keys);
 // A framed one-line box with title; text keeps its length (the field width).

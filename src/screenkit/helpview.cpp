@@ -29,8 +29,7 @@ namespace zk {
 
 namespace {
 
-constexpr std::string_view signature =
-    "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
+constexpr std::string_view signature = "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
 static_assert(signature.size() == 47);
 
 constexpr int maxWidth = 74;
@@ -173,8 +172,12 @@ class Viewer {
           case scan::right: select(sel() + 1); break;
           case scan::left:
           case scan::tab: select(sel() - 1); break;  // Shift + TAB
-          case scan::down: if (perRow_) select(sel() + perRow_); break;
-          case scan::up: if (perRow_) select(sel() - perRow_); break;
+          case scan::down:
+            if (perRow_) select(sel() + perRow_);
+            break;
+          case scan::up:
+            if (perRow_) select(sel() - perRow_);
+            break;
           case scan::home: select(1); break;
           case scan::end: select(static_cast<int>(links_.size())); break;
           case scan::pgdn: scroll(rows_); break;
@@ -426,7 +429,10 @@ class Viewer {
       kit_.screen.cursorCol = col + p;
       KeyPress k = getkey(kit_);
       uint8_t ch = charOf(k.word), sc = scanOf(k.word);
-      if (k.word == key::enter) { result = true; break; }
+      if (k.word == key::enter) {
+        result = true;
+        break;
+      }
       if (k.word == key::esc) break;
       bool typed = (k.shift & shiftAlt) != 0 && ch != 0;
       if (ch == 8 && sc == scan::backspace && !typed) {
@@ -447,8 +453,12 @@ class Viewer {
         if (p < n - 1) ++p;
       } else {
         switch (sc) {
-          case scan::left: if (p > 0) --p; break;
-          case scan::right: if (p < n - 1) ++p; break;
+          case scan::left:
+            if (p > 0) --p;
+            break;
+          case scan::right:
+            if (p < n - 1) ++p;
+            break;
           case scan::home: p = 0; break;
           case scan::end: p = lastNonBlank() < n - 1 ? lastNonBlank() : n - 1; break;
           case scan::del: del(p); break;
@@ -461,7 +471,10 @@ class Viewer {
             break;
           }
           case scan::ctrlLeft:
-            if (p <= 1) { p = 0; break; }
+            if (p <= 1) {
+              p = 0;
+              break;
+            }
             --p;
             while (p > 0 && text[static_cast<std::size_t>(p)] == ' ') --p;
             while (p > 0 && text[static_cast<std::size_t>(p - 1)] != ' ') --p;

@@ -14,21 +14,21 @@ namespace {
 
 // Palette indices.
 enum : std::size_t {
-  palFill = 0,      // fill character of row 1
-  palRow1 = 1,      // attribute of row 1
-  palRow3 = 2,      // non-zero: row 3 gets attribute 7
-  palTitle = 3,     // title in row 1
-  palBar = 4,       // row 2 and group titles
-  palLetter = 5,    // first letter of a group title
-  palCurrent = 6,   // current group title
-  palFrame = 7,     // frame style of pop-ups
-  palWindow = 8,    // window colour of pop-ups, separator lines
-  palShadow = 9,    // shadow kind of pop-ups
-  palPopTitle = 10, // pop-up title
-  palItem = 11,     // selectable items
-  palHot = 12,      // hot-key letter
-  palHigh = 13,     // highlighted item
-  palDisabled = 14  // disabled items
+  palFill = 0,       // fill character of row 1
+  palRow1 = 1,       // attribute of row 1
+  palRow3 = 2,       // non-zero: row 3 gets attribute 7
+  palTitle = 3,      // title in row 1
+  palBar = 4,        // row 2 and group titles
+  palLetter = 5,     // first letter of a group title
+  palCurrent = 6,    // current group title
+  palFrame = 7,      // frame style of pop-ups
+  palWindow = 8,     // window colour of pop-ups, separator lines
+  palShadow = 9,     // shadow kind of pop-ups
+  palPopTitle = 10,  // pop-up title
+  palItem = 11,      // selectable items
+  palHot = 12,       // hot-key letter
+  palHigh = 13,      // highlighted item
+  palDisabled = 14   // disabled items
 };
 
 using Palette = std::array<uint8_t, 15>;
@@ -42,8 +42,8 @@ constexpr std::array<Palette, 5> presets = {{
 static_assert(presets[0] == MenuState{}.palette, "the palette a Kit starts with is preset 1");
 
 constexpr int maxGroups = 20;
-constexpr int maxLevels = 9;   // window slots 42 ... 50
-constexpr int slotBase = 41;   // level L lives in slot slotBase + L
+constexpr int maxLevels = 9;  // window slots 42 ... 50
+constexpr int slotBase = 41;  // level L lives in slot slotBase + L
 constexpr uint8_t separatorChar = 0xC4;
 
 struct Item {
@@ -134,8 +134,8 @@ void redrawFrame(Kit& kit, int level, int row, int col, int rows, int cols) {
 // level, runs the keys and leaves the level open. Returns the key that ended
 // it as the bar sees it: ENTER, ESC, or (in a pull-down) a cursor key or an
 // upper-case letter for Alt + letter. Nothing when the pop-up is refused.
-std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view title, std::string& s,
-                                std::size_t off, std::size_t len, bool pulldown) {
+std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view title, std::string& s, std::size_t off,
+                                std::size_t len, bool pulldown) {
   MenuState& m = kit.menu;
   const Palette& p = m.palette;
   const std::vector<Item> items = parseItems(std::string_view(s).substr(off, len));
@@ -214,7 +214,8 @@ std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view ti
     }
   };
   auto moveTo = [&](int i) {
-    for (int c = first; c <= last; ++c) kit.screen.putAttr(row + 1 + cur, c, under[static_cast<std::size_t>(c - first)]);
+    for (int c = first; c <= last; ++c)
+      kit.screen.putAttr(row + 1 + cur, c, under[static_cast<std::size_t>(c - first)]);
     cur = i;
     highlight(cur);
   };
@@ -242,12 +243,16 @@ std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view ti
       break;
     }
     if (ch == 0) {
-      if (isExt(k, scan::up)) moveTo(step(cur, -1));
-      else if (isExt(k, scan::down)) moveTo(step(cur, 1));
-      else if (isExt(k, scan::pgup)) moveTo(firstSel());
-      else if (isExt(k, scan::pgdn)) moveTo(lastSel());
-      else if (pulldown && (isExt(k, scan::left) || isExt(k, scan::right) || isExt(k, scan::home) ||
-                            isExt(k, scan::end))) {
+      if (isExt(k, scan::up))
+        moveTo(step(cur, -1));
+      else if (isExt(k, scan::down))
+        moveTo(step(cur, 1));
+      else if (isExt(k, scan::pgup))
+        moveTo(firstSel());
+      else if (isExt(k, scan::pgdn))
+        moveTo(lastSel());
+      else if (pulldown &&
+               (isExt(k, scan::left) || isExt(k, scan::right) || isExt(k, scan::home) || isExt(k, scan::end))) {
         result = k;
         break;
       } else if (uint8_t letter = altLetter(k); pulldown && letter != 0) {
@@ -342,7 +347,8 @@ void menu(Kit& kit, std::string_view title, std::string& definition, int gap) {
 
   if (m.group < 1 || m.group > ng) m.group = 1;
   auto showCurrent = [&] {
-    for (int c = 1; c <= Screen::cols; ++c) kit.screen.putAt(Screen::index(2, c), row2[static_cast<std::size_t>(c - 1)]);
+    for (int c = 1; c <= Screen::cols; ++c)
+      kit.screen.putAt(Screen::index(2, c), row2[static_cast<std::size_t>(c - 1)]);
     const Group& g = groups[static_cast<std::size_t>(m.group - 1)];
     for (int i = 0; i < static_cast<int>(g.title.size()); ++i) {
       int c = g.start + i;
@@ -400,11 +406,16 @@ void menu(Kit& kit, std::string_view title, std::string& definition, int gap) {
       continue;
     }
     if (ch == 0) {
-      if (isExt(k, scan::left)) next = m.group == 1 ? ng : m.group - 1;
-      else if (isExt(k, scan::right)) next = m.group == ng ? 1 : m.group + 1;
-      else if (isExt(k, scan::home)) next = 1;
-      else if (isExt(k, scan::end)) next = ng;
-      else if (isExt(k, scan::down) && !dropped && g.hasItems()) dropped = true;
+      if (isExt(k, scan::left))
+        next = m.group == 1 ? ng : m.group - 1;
+      else if (isExt(k, scan::right))
+        next = m.group == ng ? 1 : m.group + 1;
+      else if (isExt(k, scan::home))
+        next = 1;
+      else if (isExt(k, scan::end))
+        next = ng;
+      else if (isExt(k, scan::down) && !dropped && g.hasItems())
+        dropped = true;
     } else if (int hit = findGroup(ch); hit != 0) {
       next = hit;
       // On the bar the hot key acts as ENTER on its group; with a pull-down

@@ -2,18 +2,18 @@
 
 #include <array>
 
+#include "datafile/datafile.h"
+#include "forms/help.h"
+#include "forms/keylists.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "forms/keylists.h"
-#include "forms/help.h"
 #include "shell/helpscreens.h"
-#include "forms/prompts.h"
-#include "forms/texts.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 
@@ -129,18 +129,17 @@ void checksave(Kit& kit, const std::string& file, const std::string& listname, c
   // One quoted field per line; the whole list replaces the old file at once.
   std::string bytes = encoderecord({listname}) + encoderecord({tour});
   for (int k = 1; k <= count; ++k) {
-    bytes += encoderecord({static_cast<std::size_t>(k) <= items.size() ? items[static_cast<std::size_t>(k - 1)]
-                                                                        : std::string()});
+    bytes += encoderecord(
+        {static_cast<std::size_t>(k) <= items.size() ? items[static_cast<std::size_t>(k - 1)] : std::string()});
   }
   replaceFile(kit.host.disk(), file, bytes);
 }
 
-void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& fileloaded,
-               std::string& savefile, int16_t& savenamed) {
+void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& fileloaded, std::string& savefile,
+               int16_t& savenamed) {
   clearwork(kit);
-  if (fileloaded != 0 &&
-      ((!loadedfile.empty() && loadedfile[0] == ' ') || loadedfile.size() < 3 ||
-       loadedfile.substr(loadedfile.size() - 3) != "LST")) {
+  if (fileloaded != 0 && ((!loadedfile.empty() && loadedfile[0] == ' ') || loadedfile.size() < 3 ||
+                          loadedfile.substr(loadedfile.size() - 3) != "LST")) {
     msgbox(kit, 3);
     return;
   }

@@ -5,6 +5,10 @@
 #include <optional>
 
 #include "files/files.h"
+#include "forms/help.h"
+#include "forms/keylists.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -12,11 +16,7 @@
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
-#include "forms/keylists.h"
-#include "forms/help.h"
 #include "shell/helpscreens.h"
-#include "forms/prompts.h"
-#include "forms/texts.h"
 #include "tours/tours.h"
 #include "training/training.h"
 

@@ -14,7 +14,7 @@ namespace zk::tourform {
 inline constexpr std::string_view title = " D A T E I  -  Z I R K A N O T O U R E N ";
 
 inline constexpr std::string_view wide = "llllllllllllllllllllllllllllllllllllllllllllllllllll";  // 52
-inline constexpr std::string_view narrow = "lllllllllllllllllllllllllllllllllllllllllllllll";    // 47
+inline constexpr std::string_view narrow = "lllllllllllllllllllllllllllllllllllllllllllllll";     // 47
 inline constexpr std::string_view lengthmask = "rrrrr";
 inline constexpr std::string_view riddenmask = "rrrrrrrrrrrrrrr";
 

@@ -2,20 +2,19 @@
 // file on request.
 #include <array>
 
-#include "screenkit/editor.h"
-#include "screenkit/windows.h"
-#include "forms/keylists.h"
+#include "datafile/datafile.h"
 #include "forms/help.h"
+#include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
+#include "screenkit/editor.h"
+#include "screenkit/windows.h"
 #include "tours/tourform.h"
 #include "tours/tours.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
-
   showstatus(kit, texts::editstatus);
   for (;;) {
     int field = 1;

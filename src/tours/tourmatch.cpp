@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/cp437.h"
 #include "datafile/datafile.h"
+#include "platform/cp437.h"
 
 namespace zk {
 
@@ -28,8 +28,7 @@ bool holds(std::string_view text, std::string_view part) {
 }
 
 std::string_view fieldof(const std::vector<std::string>& rec, int i) {
-  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)])
-                                          : std::string_view();
+  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)]) : std::string_view();
 }
 
 std::string joined(const std::vector<std::string>& rec, int a, int b) {
@@ -45,13 +44,11 @@ std::string_view dropTrailingBlanks(std::string_view s) {
 
 }  // namespace
 
-bool contains(std::string_view text, std::string_view part) {
-  return holds(searchupper(text), searchupper(part));
-}
+bool contains(std::string_view text, std::string_view part) { return holds(searchupper(text), searchupper(part)); }
 
 std::optional<int16_t> roundlength(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  double r = std::round(value);  // halves away from zero ...
+  double r = std::round(value);                                                        // halves away from zero ...
   if (std::fabs(value - std::trunc(value)) == 0.5) r = 2.0 * std::round(value / 2.0);  // ... but to even
   if (r < -32768.0 || r > 32767.0) return std::nullopt;
   return static_cast<int16_t>(r);

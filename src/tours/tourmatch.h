@@ -12,9 +12,8 @@ namespace zk {
 
 // Field numbers of a tour record (0-based indexes into the record).
 namespace tourfield {
-inline constexpr int country = 0, region = 1, route1 = 2, route2 = 3, length = 4, ridden = 5,
-                     cyclepaths = 6, maps = 7, books = 8, lodging = 9, info1 = 10, info2 = 11,
-                     sights1 = 12, sights2 = 13, notes = 14;
+inline constexpr int country = 0, region = 1, route1 = 2, route2 = 3, length = 4, ridden = 5, cyclepaths = 6, maps = 7,
+                     books = 8, lodging = 9, info1 = 10, info2 = 11, sights1 = 12, sights2 = 13, notes = 14;
 inline constexpr int count = 15;
 }  // namespace tourfield
 
@@ -38,7 +37,7 @@ struct TourQuery {
   bool haspair = false;   // criterion 3: the term held a "/"
   std::string fromplace;  // upper-cased, blanks kept
   std::string toplace;
-  char sign = 0;          // criterion 6: '<', '>' or another first character
+  char sign = 0;  // criterion 6: '<', '>' or another first character
   float limit = 0;
 };
 

@@ -2,24 +2,23 @@
 // criterion, one at a time, each printable when the printer is on.
 #include <algorithm>
 
+#include "datafile/datafile.h"
+#include "forms/help.h"
+#include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "screenkit/windows.h"
-#include "forms/help.h"
-#include "forms/prompts.h"
 #include "tours/tourform.h"
 #include "tours/tourmatch.h"
 #include "tours/tours.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 
 namespace {
 
 std::string_view fieldof(const std::vector<std::string>& rec, int i) {
-  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)])
-                                          : std::string_view();
+  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)]) : std::string_view();
 }
 
 // Each line filled with blanks up to column 79, so a tour shown later covers
@@ -53,8 +52,8 @@ bool askgoon(Kit& kit) {
 
 }  // namespace
 
-void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
-                std::array<std::string, 7>& searchcrit, int16_t& searchfield) {
+void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron, std::array<std::string, 7>& searchcrit,
+                int16_t& searchfield) {
   clearwork(kit);
   drawframe(kit, tourform::title);
   std::string_view term;

@@ -4,17 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/datafile.h"
+#include "forms/help.h"
+#include "forms/keylists.h"
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
-#include "forms/keylists.h"
-#include "forms/help.h"
-#include "forms/prompts.h"
-#include "forms/texts.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 
@@ -149,7 +149,8 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     drawform(kit);
 
     std::array<FieldPos, fieldcount> positions{};
-    for (int i = 0; i < fieldcount; ++i) positions[static_cast<std::size_t>(i)] = form[static_cast<std::size_t>(i)].field;
+    for (int i = 0; i < fieldcount; ++i)
+      positions[static_cast<std::size_t>(i)] = form[static_cast<std::size_t>(i)].field;
 
     while (!finished) {
       fieldkeys(kit, exits::helpAbortEsc);
@@ -180,8 +181,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showstatus(kit, texts::mainstatus);
 }
 
-void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile,
-               int16_t& printeron) {
+void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile, int16_t& printeron) {
   clearwork(kit);
   drawframe(kit, frametitle);
   printat(kit, 5, 20, "Auswertung der Werte für "_cp);

@@ -72,9 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"blank line between records is still a field", "\"a\"\r\n\r\n\"b\"\r\n", {"a", "", "b"}},
         FieldCase{"blanks at the end of an unquoted last field belong to it", "a,b  ", {"a", "b  "}},
         FieldCase{"white space longer than the read buffer, then the end",
-                  "\"a\"\r\n" + std::string(20000, ' ') + "\r\n", {"a"}},
+                  "\"a\"\r\n" + std::string(20000, ' ') + "\r\n",
+                  {"a"}},
         FieldCase{"white space longer than the read buffer, then a field",
-                  "\"a\"\r\n" + std::string(20000, ' ') + "\"b\"" + std::string(9000, '\n'), {"a", "b"}}));
+                  "\"a\"\r\n" + std::string(20000, ' ') + "\"b\"" + std::string(9000, '\n'),
+                  {"a", "b"}}));
 
 TEST(ReadField, ReadingAtTheEndIsInputPastEnd) {
   for (std::string bytes : {std::string(""), std::string("   "), std::string("\x1A")}) {
@@ -134,8 +136,7 @@ TEST(ReadField, OverlongFieldIsStringTooLong) {
 }
 
 TEST(EncodeRecord, QuotesEveryFieldAndReplacesQuotes) {
-  EXPECT_EQ(encoderecord({"Anna", " 12,5", "say \"hi\""}),
-            "\"Anna\",\" 12,5\",\"say 'hi'\"\r\n");
+  EXPECT_EQ(encoderecord({"Anna", " 12,5", "say \"hi\""}), "\"Anna\",\" 12,5\",\"say 'hi'\"\r\n");
 }
 
 TEST(SaveRecord, RoundTripOfRandomTexts) {
@@ -210,10 +211,10 @@ struct ValueCase {
 
 TEST(FieldValue, Table) {
   const ValueCase cases[] = {
-      {"  12.5", 12.5f}, {"12,5", 12.0f},  {"     ", 0.0f},   {"", 0.0f},      {"1E3", 1000.0f},
-      {"-3.5", -3.5f},   {"abc", 0.0f},    {"\t\n 7", 7.0f},  {".5", 0.5f},    {"2.5e-1x", 0.25f},
-      {"1D2", 100.0f},   {"3E", 3.0f},     {"-", 0.0f},       {"12 5", 12.0f}, {"+4", 4.0f},
-      {"1E99", std::numeric_limits<float>::max()},
+      {"  12.5", 12.5f}, {"12,5", 12.0f},    {"     ", 0.0f}, {"", 0.0f},
+      {"1E3", 1000.0f},  {"-3.5", -3.5f},    {"abc", 0.0f},   {"\t\n 7", 7.0f},
+      {".5", 0.5f},      {"2.5e-1x", 0.25f}, {"1D2", 100.0f}, {"3E", 3.0f},
+      {"-", 0.0f},       {"12 5", 12.0f},    {"+4", 4.0f},    {"1E99", std::numeric_limits<float>::max()},
   };
   for (const auto& c : cases) EXPECT_EQ(fieldvalue(c.text), c.value) << '"' << c.text << '"';
 }
@@ -232,8 +233,8 @@ TEST(NameMatch, Table) {
       {p("ANNA SCHMIDT", 27), p("Anna Schmidt", 25), true},
       {p("Anna Schmidt", 27), p("Anna Schmitt", 25), false},
       {std::string(23, 'a') + "b" + "xyz", std::string(23, 'A') + "c" + "x", false},  // 24th differs
-      {std::string(24, 'a') + "bcd", std::string(24, 'A') + "Z", true},              // 25th differs
-      {p("Anna", 27), "Anna", true},                                                 // short stored text
+      {std::string(24, 'a') + "bcd", std::string(24, 'A') + "Z", true},               // 25th differs
+      {p("Anna", 27), "Anna", true},                                                  // short stored text
       {p("Anna", 27), "Ann", false},
       {"", p("", 25), true},
   };

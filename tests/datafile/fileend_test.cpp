@@ -13,11 +13,11 @@
 #include <functional>
 #include <ostream>
 
+#include "datafile/datafile.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/harness.h"
 #include "support/program_fixture.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 namespace {
@@ -78,10 +78,10 @@ int errorOf(const std::function<void()>& fn) {
 
 struct EndCase {
   const char* what;
-  std::string bytes;     // the file before the save
-  std::string kept;      // its bytes that stay as they are
-  std::string added;     // written before the new record
-  bool mark;             // a Ctrl-Z follows the new record
+  std::string bytes;            // the file before the save
+  std::string kept;             // its bytes that stay as they are
+  std::string added;            // written before the new record
+  bool mark;                    // a Ctrl-Z follows the new record
   std::vector<Fields> records;  // what the file held
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -89,17 +89,41 @@ struct EndCase {
 const std::string unquoted = "Anna Schmidt,01.05.2024,40,20.5,80,Regen";
 
 const EndCase endCases[] = {
-    {"ends_in_ctrl_z", line(anna) + "\r\n" + line(bernd) + "\r\n\x1A", line(anna) + "\r\n" + line(bernd) + "\r\n",
-     "", true, {anna, bernd}},
-    {"no_final_crlf", line(anna) + "\r\n" + line(bernd), line(anna) + "\r\n" + line(bernd), "\r\n", false,
+    {"ends_in_ctrl_z",
+     line(anna) + "\r\n" + line(bernd) + "\r\n\x1A",
+     line(anna) + "\r\n" + line(bernd) + "\r\n",
+     "",
+     true,
      {anna, bernd}},
-    {"lone_lf", line(anna) + "\n" + line(bernd) + "\n", line(anna) + "\n" + line(bernd) + "\n", "", false,
+    {"no_final_crlf",
+     line(anna) + "\r\n" + line(bernd),
+     line(anna) + "\r\n" + line(bernd),
+     "\r\n",
+     false,
      {anna, bernd}},
-    {"two_blank_lines", line(anna) + "\r\n" + line(bernd) + "\r\n\r\n\r\n", line(anna) + "\r\n" + line(bernd) + "\r\n",
-     "", false, {anna, bernd}},
-    {"blanks_and_tab_in_unquoted_last_field", unquoted + "  \t", unquoted + "  \t", "\r\n", false,
+    {"lone_lf",
+     line(anna) + "\n" + line(bernd) + "\n",
+     line(anna) + "\n" + line(bernd) + "\n",
+     "",
+     false,
+     {anna, bernd}},
+    {"two_blank_lines",
+     line(anna) + "\r\n" + line(bernd) + "\r\n\r\n\r\n",
+     line(anna) + "\r\n" + line(bernd) + "\r\n",
+     "",
+     false,
+     {anna, bernd}},
+    {"blanks_and_tab_in_unquoted_last_field",
+     unquoted + "  \t",
+     unquoted + "  \t",
+     "\r\n",
+     false,
      {{"Anna Schmidt", "01.05.2024", "40", "20.5", "80", "Regen  "}}},
-    {"cr_only", line(anna) + "\r" + line(bernd) + "\r", line(anna) + "\r" + line(bernd) + "\r", "", false,
+    {"cr_only",
+     line(anna) + "\r" + line(bernd) + "\r",
+     line(anna) + "\r" + line(bernd) + "\r",
+     "",
+     false,
      {anna, bernd}},
     {"blanks_and_ctrl_z_without_line_end", line(anna) + "  \x1A\r\n", line(anna) + "  ", "\r\n", true, {anna}},
     {"ctrl_z_then_blank_lines", line(anna) + "\r\n \r\n\x1A\r\n\r\n", line(anna) + "\r\n", "", true, {anna}},
@@ -326,7 +350,10 @@ TEST_F(WholeProgram, TrainingFileEndingInBlankLinesShowsEveryRecordAndTheTotals)
   dir.write("log.tra", encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"}) +
                            encoderecord({"Bernd Meier", "01.05.2024", " 100", "35.0", "99", "fremd"}) +
                            encoderecord({"Anna Schmidt", "02.05.2024", "  20", "22.5", "90", "Wind"}) + "\r\n\r\n");
-  auto r = run(" adaAnna Schmidt{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  auto r =
+      run(" adaAnna Schmidt{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   expectNoErrorWindow(r);
   EXPECT_TRUE(shows(r, "01.05.2024    40.0          20.5        80   Regen")) << r.screenAtStop;
@@ -342,7 +369,11 @@ TEST_F(WholeProgram, TourFileEndingInBlankLinesIsSearchedToItsEnd) {
   other[0] = "Italien";
   dir.write("reise.tou", encoderecord(tour) + encoderecord(other) + blankLines);
   // the first tour shows; going on, the search reaches the end of the file
-  auto r = run(" arslFrankreich{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}" "j");
+  auto r =
+      run(" arslFrankreich{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}"
+          "j");
   ASSERT_TRUE(r.keysRanOut);
   expectNoErrorWindow(r);
   EXPECT_TRUE(shows(r, "Kein entsprechender (mehr)")) << r.screenAtStop;
@@ -352,7 +383,11 @@ TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
   std::string fields;
   for (int i = 1; i <= 65; ++i) fields += "\"F" + std::to_string(i) + "\"\r\n";
   dir.write("pack.lst", fields + blankLines);
-  auto r = run(" ar{Up}{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}" "{Enter}{Enter}");
+  auto r =
+      run(" ar{Up}{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}"
+          "{Enter}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   expectNoErrorWindow(r);
   EXPECT_TRUE(shows(r, "Liste :   F1")) << r.screenAtStop;
@@ -362,9 +397,14 @@ TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
 TEST_F(WholeProgram, RecordEnteredIntoAFileEndingInCtrlZShowsInTheEvaluation) {
   const std::string first = encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"});
   dir.write("log.tra", first + "\r\n\x1A\r\n");
-  auto r = run(" ade" "efslog{Enter}{Esc}{Right}{Enter}"
-               "Anna Schmidt{Enter}03.05.2024{Enter}60{Enter}25.5{Enter}90{Enter}Sonne{Esc}" "jj"
-               "adaAnna Schmidt{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  auto r =
+      run(" ade"
+          "efslog{Enter}{Esc}{Right}{Enter}"
+          "Anna Schmidt{Enter}03.05.2024{Enter}60{Enter}25.5{Enter}90{Enter}Sonne{Esc}"
+          "jj"
+          "adaAnna Schmidt{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   expectNoErrorWindow(r);
   EXPECT_TRUE(shows(r, "01.05.2024    40.0          20.5        80   Regen")) << r.screenAtStop;

@@ -39,7 +39,10 @@ TEST_F(BusyFolder, ShowFilesPagesOnToTheLastName) {
 TEST_F(BusyFolder, LoadPicksTheTwoHundredThirtiethName) {
   // Tours, then "Datei laden": no on pages 1-14; on page 15 (names 225-240)
   // the marker goes to the second column's second row.
-  auto r = run(" are" "efl" + times(14, "{Esc}") + "{Enter}{Right}{Down}{Enter}x");
+  auto r =
+      run(" are"
+          "efl" +
+          times(14, "{Esc}") + "{Enter}{Right}{Down}{Enter}x");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.fileloaded, 1);
   EXPECT_EQ(st.loadedfile, "F230    .TOU");

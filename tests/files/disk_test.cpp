@@ -49,9 +49,14 @@ TEST_F(DiskTree, ChangesDirectoryAbsoluteRelativeAndUp) {
     const char* dir;
   };
   const Step steps[] = {
-      {"touren", "\\TOUREN"},          {"2024", "\\TOUREN\\2024"},     {"..", "\\TOUREN"},
-      {"\\", "\\"},                    {"\\Touren\\2024  ", "\\TOUREN\\2024"},
-      {"..\\..\\..\\..", "\\"},        {"d:daten", "\\DATEN"},         {".\\..\\TOUREN\\.", "\\TOUREN"},
+      {"touren", "\\TOUREN"},
+      {"2024", "\\TOUREN\\2024"},
+      {"..", "\\TOUREN"},
+      {"\\", "\\"},
+      {"\\Touren\\2024  ", "\\TOUREN\\2024"},
+      {"..\\..\\..\\..", "\\"},
+      {"d:daten", "\\DATEN"},
+      {".\\..\\TOUREN\\.", "\\TOUREN"},
       {"/daten/", "\\DATEN"},
   };
   for (const auto& s : steps) {
@@ -108,9 +113,14 @@ TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
   EXPECT_EQ(tmp.read("neu.tra"), "xyz");
   EXPECT_EQ(errorOf([&] { appendFile(disk, "TOUREN", "a"); }), err::permissionDenied);
   // A name with an umlaut is stored in UTF-8 on the host and found again.
-  appendFile(disk, "R\x84" "DER.TOU", "r");
+  appendFile(disk,
+             "R\x84"
+             "DER.TOU",
+             "r");
   EXPECT_TRUE(fs::exists(tmp.path / "R\u00e4DER.TOU"));
-  InFile in(disk, "r\x8E" "der.tou");
+  InFile in(disk,
+            "r\x8E"
+            "der.tou");
   EXPECT_EQ(in.get(), 'r');
 }
 
@@ -128,9 +138,9 @@ struct SearchCase {
 
 TEST(DiskSearch, ListsOrdinary83FilesByDosMask) {
   TempDir tmp;
-  for (const char* f : {"tour1.tou", "TOUR2.TOU", "Tour10.tou", "rider.tra", "readme", "liste.lst",
-                        "langername.tou", "x.toux", ".versteckt", ".tour3.tou", "a.b.tou", "a.b.c", "name.",
-                        "r\u00e4der.tou", "caf\u00e9\u4e2d.tou"}) {
+  for (const char* f :
+       {"tour1.tou", "TOUR2.TOU", "Tour10.tou", "rider.tra", "readme", "liste.lst", "langername.tou", "x.toux",
+        ".versteckt", ".tour3.tou", "a.b.tou", "a.b.c", "name.", "r\u00e4der.tou", "caf\u00e9\u4e2d.tou"}) {
     tmp.write(f, "x");
   }
   fs::create_directories(tmp.path / "dir.tou");
@@ -138,7 +148,9 @@ TEST(DiskSearch, ListsOrdinary83FilesByDosMask) {
   tmp.write("sub/inner.tou", "x");
   Disk disk{tmp.path, "D=" + tmp.path.string()};
 
-  const std::string raeder = "R\x8E" "DER.TOU";
+  const std::string raeder =
+      "R\x8E"
+      "DER.TOU";
   const SearchCase cases[] = {
       {"*.*", {"LISTE.LST", "README", "RIDER.TRA", raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
       {"*.tou", {raeder, "TOUR1.TOU", "TOUR10.TOU", "TOUR2.TOU"}},
@@ -209,9 +221,9 @@ TEST(DiskErrors, HostErrorsBecomeRunTimeErrors) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, false, 53}, {ENOENT, true, 76}, {ENOTDIR, false, 76}, {EACCES, false, 70}, {EROFS, false, 70},
-      {ENAMETOOLONG, false, 64}, {EMFILE, false, 67}, {ENOSPC, false, 61}, {ENOMEDIUM, false, 71},
-      {EMEDIUMTYPE, false, 72}, {EIO, false, 57},
+      {ENOENT, false, 53},    {ENOENT, true, 76},        {ENOTDIR, false, 76}, {EACCES, false, 70},
+      {EROFS, false, 70},     {ENAMETOOLONG, false, 64}, {EMFILE, false, 67},  {ENOSPC, false, 61},
+      {ENOMEDIUM, false, 71}, {EMEDIUMTYPE, false, 72},  {EIO, false, 57},
   };
   for (const auto& c : cases) EXPECT_EQ(errorForErrno(c.e, c.path), c.number) << c.e;
 }
@@ -262,7 +274,7 @@ TEST(SystemServices, CompareWithAndWithoutCase) {
       {"Hallo", "hallo", 1, 5, 0, 0},
       {"ABC", "abd", 1, 3, 1, 0},
       {"ä"_cp, "a", 1, 1, 1, 0},
-      {"[", "{", 1, 1, 1, 0},  // only letters are raised
+      {"[", "{", 1, 1, 1, 0},       // only letters are raised
       {"AB", "AB  ", 1, 4, 0, -1},  // missing places count as blanks
       {"AB", "ABC", 1, 3, 1, 0},
   };

@@ -142,7 +142,10 @@ struct SectionCase {
 TEST_F(FilesTest, SectionDecidesTheMask) {
   make({"a.tra", "b.tou", "c.lst", "d.txt"});
   const SectionCase cases[] = {
-      {3, 1, "A       .TRA"}, {4, 2, "B       .TOU"}, {4, 4, "C       .LST"}, {2, 0, "A       .TRA"},
+      {3, 1, "A       .TRA"},
+      {4, 2, "B       .TOU"},
+      {4, 4, "C       .LST"},
+      {2, 0, "A       .TRA"},
   };
   for (const auto& c : cases) {
     section = c.section;
@@ -232,8 +235,9 @@ struct MoveCase {
 
 TEST_F(FilesTest, MarkerMovesAndWrapsAround) {
   const MoveCase cases[] = {
-      {16, 52, "{Right}", 16, 4}, {16, 4, "{Up}", 22, 4},      {16, 4, "{Left}", 16, 64},
-      {22, 20, "{Down}", 16, 20}, {16, 4, "{Right}{Right}", 16, 36}, {16, 4, "{F1}{Down}", 17, 4},
+      {16, 52, "{Right}", 16, 4},        {16, 4, "{Up}", 22, 4},
+      {16, 4, "{Left}", 16, 64},         {22, 20, "{Down}", 16, 20},
+      {16, 4, "{Right}{Right}", 16, 36}, {16, 4, "{F1}{Down}", 17, 4},
       {16, 4, "{Esc}D;HKMP", 16, 4},
   };
   for (const auto& c : cases) {
@@ -253,12 +257,12 @@ TEST_F(FilesTest, MarkerMovesAndWrapsAround) {
 }
 
 TEST_F(FilesTest, FullPageGolden) {
-  for (const char* n : {"alpha.tou", "beta.tra", "c.lst", "delta", "echo.hlp", "f.a", "golf.tou",
-                        "hotel.tou", "india.tra", "juliett.tou", "kilo.tou", "lima.lst", "mike.tou",
-                        "november.tou", "oscar.tou", "papa.tou", "quebec.tou"}) {
+  for (const char* n :
+       {"alpha.tou", "beta.tra", "c.lst", "delta", "echo.hlp", "f.a", "golf.tou", "hotel.tou", "india.tra",
+        "juliett.tou", "kilo.tou", "lima.lst", "mike.tou", "november.tou", "oscar.tou", "papa.tou", "quebec.tou"}) {
     tmp.write(n, "x");
   }
-  section = 2;  // no mask: every name
+  section = 2;             // no mask: every name
   ASSERT_FALSE(load(""));  // the question on the full first page
   test::expectGolden("files/fullpage.txt", test::screenText(kit->screen));
   ASSERT_FALSE(load("{Enter}{Right}{Down}"));  // the marker on the sixth entry
@@ -402,8 +406,8 @@ TEST_F(FilesTest, ChangeDirBoxStaysOnTheScreen) {
     }
     // The field shows the text's end with the cursor behind it.
     const int shownFrom = static_cast<int>(text.size()) - 10 + 1 - c.shown;
-    EXPECT_EQ(cell(12, left + 2, c.shown), text.substr(static_cast<std::size_t>(std::max(0, shownFrom)),
-                                                       static_cast<std::size_t>(c.shown)))
+    EXPECT_EQ(cell(12, left + 2, c.shown),
+              text.substr(static_cast<std::size_t>(std::max(0, shownFrom)), static_cast<std::size_t>(c.shown)))
         << c.pathLength;
   }
 }

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "forms/texts.h"
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -85,9 +85,10 @@ TEST_F(GearCalc, PrintedAfterEnterAtThePrompt) {
 // sprocket stepped over its equal predecessor, a cadence stepped to 0 that
 // counts as 80.
 TEST_F(GearCalc, PrintsWhatTheTableScreenLeft) {
-  EXPECT_TRUE(run("26{Enter}3{Enter}3{Enter}1{Esc}48{Enter}38{Enter}28{Enter}8{Enter}14{Enter}14{Enter}"
-                  "{Right}{Down}{Down}{F6}{Esc}{Enter}",
-                  1));
+  EXPECT_TRUE(
+      run("26{Enter}3{Enter}3{Enter}1{Esc}48{Enter}38{Enter}28{Enter}8{Enter}14{Enter}14{Enter}"
+          "{Right}{Down}{Down}{F6}{Esc}{Enter}",
+          1));
   const std::string& bytes = host.capture().bytes;
   test::expectGolden("gear/print_26_3x3_corrected.prn", bytes);
   EXPECT_NE(bytes.find("Geschwindigkeit bei  80 Umdrehungen/Minute"), std::string::npos);
@@ -98,10 +99,11 @@ TEST_F(GearCalc, PrintsWhatTheTableScreenLeft) {
 TEST_F(GearCalc, PrintsTheRaisedCadence) {
   EXPECT_TRUE(run("28{Enter}1{Enter}2{Enter}90{Esc}52{Enter}13{Enter}21{Enter}{F5}{F5}{Esc}{Enter}", 1));
   const std::string& bytes = host.capture().bytes;
-  EXPECT_NE(bytes.find("\x1B" "E        Geschwindigkeit bei  92 Umdrehungen/Minute\r\n"), std::string::npos);
-  // 8.9372025 m and 5.5325060 m at 92 per minute.
-  EXPECT_NE(bytes.find("\r\n          13      49.3\r\n          21      30.5\r\n\r\n\r\r\n\f\r\n"),
+  EXPECT_NE(bytes.find("\x1B"
+                       "E        Geschwindigkeit bei  92 Umdrehungen/Minute\r\n"),
             std::string::npos);
+  // 8.9372025 m and 5.5325060 m at 92 per minute.
+  EXPECT_NE(bytes.find("\r\n          13      49.3\r\n          21      30.5\r\n\r\n\r\r\n\f\r\n"), std::string::npos);
 }
 
 TEST_F(GearCalc, EscAtThePromptPrintsNothing) {

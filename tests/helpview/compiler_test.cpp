@@ -35,13 +35,15 @@ TEST(HelpCompiler, FaultsNameFileAndLine) {
       {"too wide", head + "123456789012345678901\n", 3, "21 columns wide"},
       {"wide by tab", head + "12345678901234567\tx\n", 3, "columns wide"},
       {"link widens", head + "1234567890123456789 [[Index]]\n", 3, "columns wide"},
-      {"too many bytes", "@width 10\n@topic A\n[[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]]\n", 3,
-       "bytes"},
+      {"too many bytes", "@width 10\n@topic A\n[[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]][[|A]]\n", 3, "bytes"},
       {"duplicate", head + "@topic Index\n", 3, "duplicate topic name"},
       {"long name", head + "@topic " + std::string(68, 'n') + "\n", 3, "longer than 67"},
       {"width", "@width 75\n@topic A\n", 1, "width must be"},
       {"open link", head + "[[Index\n", 3, "closing"},
-      {"control", head + "a\x01" "b\n", 3, "control character"},
+      {"control",
+       head + "a\x01"
+              "b\n",
+       3, "control character"},
       {"unknown directive", head + "@titel X\n", 3, "unknown directive"},
       {"text first", "Hallo\n@topic A\n", 1, "before the first"},
   };
@@ -75,15 +77,16 @@ TEST(HelpCompiler, Reachability) {
 }
 
 TEST(HelpCompiler, LayoutOfTheFile) {
-  auto r = compile("@width 30\n@topic Inhalt\n@title Über ~alles~\n\t~a~ [[Text|Ende]] x\n\n\n@topic Ende\n[[Inhalt]]\n",
-                   "f");
+  auto r = compile(
+      "@width 30\n@topic Inhalt\n@title Über ~alles~\n\t~a~ [[Text|Ende]] x\n\n\n@topic Ende\n[[Inhalt]]\n", "f");
   ASSERT_TRUE(r.ok) << firstError(r);
   // Real topics first, then the capital names; the trailing blank lines are
   // gone; the blank after "]]" is dropped; "Ü" is CP437 9A.
-  std::string title = "\x9A" "ber ~alles~";
+  std::string title =
+      "\x9A"
+      "ber ~alles~";
   std::string line = std::string("\t~a~ ") + link("Text", 1) + "x";
-  std::string body1 = std::string(1, static_cast<char>(title.size())) + title +
-                      static_cast<char>(line.size()) + line;
+  std::string body1 = std::string(1, static_cast<char>(title.size())) + title + static_cast<char>(line.size()) + line;
   std::string line2 = link("Inhalt", 0);
   std::string body2 = std::string(1, '\x04') + "Ende" + static_cast<char>(line2.size()) + line2;
   auto entry = [](const std::string& name, uint32_t off, int n) {
@@ -102,8 +105,7 @@ TEST(HelpCompiler, LayoutOfTheFile) {
 // What the compiler writes, the viewer shows: a search in small letters finds
 // a mixed-case name through its capital entry, and links lead to real topics.
 TEST(HelpCompiler, CompiledFileInTheViewer) {
-  auto r = compile("@width 60\n@topic Inhalt\nZum [[Ablauf]]\n@topic Ablauf\n@title So geht es\n[[Inhalt]]\n",
-                   "f");
+  auto r = compile("@width 60\n@topic Inhalt\nZum [[Ablauf]]\n@topic Ablauf\n@title So geht es\n[[Inhalt]]\n", "f");
   ASSERT_TRUE(r.ok);
   TempDir dir;
   dir.write("t.hlp", r.bytes);

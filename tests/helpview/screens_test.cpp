@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "forms/help.h"
+#include "forms/texts.h"
 #include "platform/errors.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
-#include "forms/help.h"
 #include "shell/helpscreens.h"
-#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk::test {
@@ -42,7 +42,8 @@ TEST_F(Screens, ContextTopicsByNumber) {
   for (int n = 0; n < 5; ++n) {
     host.keys("");
     EXPECT_FALSE(runWithKit(host, kit, [&] { helptopic(kit, n); }));
-    EXPECT_EQ(at(kit.screen, 4, 11, 30), "Titel " + std::string(names[n]) + std::string(24 - std::strlen(names[n]), ' '));
+    EXPECT_EQ(at(kit.screen, 4, 11, 30),
+              "Titel " + std::string(names[n]) + std::string(24 - std::strlen(names[n]), ' '));
     EXPECT_EQ(at(kit.screen, 3, 8, 1), "╔");  // helpwindow(3, 21), W 60
     EXPECT_EQ(at(kit.screen, 23, 8, 1), "╚");
     EXPECT_EQ(status().substr(0, 10), " F1-Inhalt");

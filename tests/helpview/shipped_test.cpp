@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "forms/help.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
-#include "forms/help.h"
 #include "shell/helpscreens.h"
 #include "support/harness.h"
 

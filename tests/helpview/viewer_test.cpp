@@ -44,7 +44,9 @@ struct Viewer : ::testing::Test {
   std::string title() { return row(4, titleCol, 20); }
 };
 
-std::string pad(const std::string& s, int n = W) { return s + std::string(static_cast<std::size_t>(n) - s.size(), ' '); }
+std::string pad(const std::string& s, int n = W) {
+  return s + std::string(static_cast<std::size_t>(n) - s.size(), ' ');
+}
 
 TEST_F(Viewer, ShortTopicLeavesEmptyRowsAndDoesNotScroll) {
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), numbered("Kurz", 5)}));
@@ -96,9 +98,9 @@ TEST_F(Viewer, HighlightLinkEnterAndBack) {
   const int r = firstRow + 6;
   ASSERT_EQ(row(r), pad("Ein  Wort  und Ziel weiter"));
   const uint8_t normal = 0x30, high = 0x34, selected = 0x7F;
-  const uint8_t expect[] = {normal, normal, normal, normal, high, high, high, high, high, normal,
-                            normal, normal, normal, normal, normal, selected, selected, selected, selected, normal,
-                            normal};
+  const uint8_t expect[] = {normal, normal,   normal,   normal,   high,     high,   high,
+                            high,   high,     normal,   normal,   normal,   normal, normal,
+                            normal, selected, selected, selected, selected, normal, normal};
   for (int i = 0; i < static_cast<int>(std::size(expect)); ++i) EXPECT_EQ(attr(r, textCol + i), expect[i]) << i;
 
   EXPECT_FALSE(view("{PgDn}+{Enter}", "Start"));
@@ -270,8 +272,10 @@ TEST_F(Viewer, LegendOnRow25) {
 }
 
 TEST_F(Viewer, GoldenWindow) {
-  RawTopic t{"Start", "Ein ~Titel~", {"Normaler Text mit ~hervorgehobenem~ Wort.", "",
-                                       "Weiter: " + link("Erster Verweis", 0) + link("Zweiter", 2)}};
+  RawTopic t{
+      "Start",
+      "Ein ~Titel~",
+      {"Normaler Text mit ~hervorgehobenem~ Wort.", "", "Weiter: " + link("Erster Verweis", 0) + link("Zweiter", 2)}};
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), t, numbered("Zwei", 1)}));
   EXPECT_FALSE(view("{Right}", "Start"));
   expectGolden("help/window.txt", screenText(k->screen) + "\n" + screenAttrs(k->screen));
@@ -282,8 +286,7 @@ TEST_F(Viewer, GoldenWindow) {
 TEST_F(Viewer, DamagedFilesNeverCrash) {
   RawTopic t = linkTopic();
   t.lines[3] = "Tab\there " + link("x", 1) + "\t~y~";
-  const std::string good =
-      buildHelp(W, {numbered("Index", 3), t, grid(), numbered("Drei", 40)});
+  const std::string good = buildHelp(W, {numbered("Index", 3), t, grid(), numbered("Drei", 40)});
   std::vector<std::string> cases;
   for (std::size_t n = 0; n <= good.size(); ++n) cases.push_back(good.substr(0, n));
   // Offsets past the end, huge line counts, huge lengths.
@@ -295,8 +298,9 @@ TEST_F(Viewer, DamagedFilesNeverCrash) {
   many[49] = '\xFF';
   cases.push_back(many);
   // Lines longer than the buffer, a link record cut off, many links.
-  RawTopic wild{"Wild", "T\t\t\t\t\t\t\t\t\t\t\t\tT", {std::string(255, 'x'), std::string("ab\0\xFF", 4),
-                                                      std::string("\0", 1), std::string(200, '\t')}};
+  RawTopic wild{"Wild",
+                "T\t\t\t\t\t\t\t\t\t\t\t\tT",
+                {std::string(255, 'x'), std::string("ab\0\xFF", 4), std::string("\0", 1), std::string(200, '\t')}};
   RawTopic links{"Links", "L", {}};
   for (int i = 0; i < 60; ++i) links.lines.push_back(link("a", 0) + link("b", 1) + link("c", 70000 & 0xFFFF));
   cases.push_back(buildHelp(W, {wild, links}));

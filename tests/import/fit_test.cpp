@@ -18,8 +18,8 @@ constexpr std::int64_t unixTime(std::int64_t fittime) { return fittime + fitEpoc
 // The session fields most devices write, in this order: timestamp,
 // start_time, sport, total_elapsed_time, total_timer_time, total_distance,
 // avg_speed, enhanced_avg_speed, avg_cadence.
-const std::vector<Field> sessionFields = {{253, 4, tUint32}, {2, 4, tUint32}, {5, 1, tEnum},
-                                          {7, 4, tUint32},   {8, 4, tUint32}, {9, 4, tUint32},
+const std::vector<Field> sessionFields = {{253, 4, tUint32}, {2, 4, tUint32},   {5, 1, tEnum},
+                                          {7, 4, tUint32},   {8, 4, tUint32},   {9, 4, tUint32},
                                           {14, 2, tUint16},  {124, 4, tUint32}, {18, 1, tUint8}};
 
 // Values as stored: times in ms, distance in cm, speeds in mm/s.
@@ -136,34 +136,61 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FitCase{"enhanced_speed_wins", [] { return oneSession(ride); }, {rideExpect}},
         FitCase{"avg_speed_only",
-                [] { return oneSession({T, 2, 5600000, 5482000, 4567890, 7500, none32, 87}); },
+                [] {
+                  return oneSession({T, 2, 5600000, 5482000, 4567890, 7500, none32, 87});
+                },
                 {{unixTime(T), Sport::cycling, "Radfahren", 45678.90, 7.5, 87}}},
         // 30000 m / 3600 s of timer time (not the 4000 s elapsed).
         FitCase{"no_speed_distance_by_timer_time",
-                [] { return oneSession({T, 2, 4000000, 3600000, 3000000, none16, none32, 90}); },
+                [] {
+                  return oneSession({T, 2, 4000000, 3600000, 3000000, none16, none32, 90});
+                },
                 {{unixTime(T), Sport::cycling, "Radfahren", 30000, 30000.0 / 3600, 90}}},
         FitCase{"no_speed_no_timer_no_cadence",
-                [] { return oneSession({T, 2, 4000000, none32, 3000000, none16, none32, none8}); },
+                [] {
+                  return oneSession({T, 2, 4000000, none32, 3000000, none16, none32, none8});
+                },
                 {{unixTime(T), Sport::cycling, "Radfahren", 30000, 0, std::nullopt}}},
         FitCase{"indoor_ride_without_distance",
-                [] { return oneSession({T, 2, 3600000, 3600000, 0, 0, 0, 82}); },
+                [] {
+                  return oneSession({T, 2, 3600000, 3600000, 0, 0, 0, 82});
+                },
                 {{unixTime(T), Sport::cycling, "Radfahren", 0, 0, 82}}},
         FitCase{"no_sport_counts_as_ride",
-                [] { return oneSession({T, none8, 5600000, 5482000, 4567890, 8000, 8333, 87}); },
+                [] {
+                  return oneSession({T, none8, 5600000, 5482000, 4567890, 8000, 8333, 87});
+                },
                 {{unixTime(T), Sport::cycling, "", 45678.90, 8.333, 87}}},
-        FitCase{"compressed_timestamps", compressedTimestamps,
+        FitCase{"compressed_timestamps",
+                compressedTimestamps,
                 {{compressedStart, Sport::cycling, "Radfahren", 30000, 8.333, std::nullopt}}},
         FitCase{"developer_fields", developerFields, {rideExpect}},
-        FitCase{"run_and_ride_sessions", runThenRide,
+        FitCase{"run_and_ride_sessions",
+                runThenRide,
                 {{unixTime(T), Sport::other, "Laufen", 10000, 3.0, 85},
                  {unixTime(T + 3600), Sport::cycling, "Radfahren", 40000, 9.0, 90}}},
         FitCase{"big_endian_definition",
-                [] { return fitFile(withFileId(true).data(1, ride.values()).records()); }, {rideExpect}},
-        FitCase{"no_file_crc", [] { return oneSession(ride, {14, true, false}); }, {rideExpect}},
-        FitCase{"header_crc_zero", [] { return oneSession(ride, {14, false, true}); }, {rideExpect}},
-        FitCase{"header_of_twelve_bytes", [] { return oneSession(ride, {12, false, true}); }, {rideExpect}},
+                [] { return fitFile(withFileId(true).data(1, ride.values()).records()); },
+                {rideExpect}},
+        FitCase{"no_file_crc",
+                [] {
+                  return oneSession(ride, {14, true, false});
+                },
+                {rideExpect}},
+        FitCase{"header_crc_zero",
+                [] {
+                  return oneSession(ride, {14, false, true});
+                },
+                {rideExpect}},
+        FitCase{"header_of_twelve_bytes",
+                [] {
+                  return oneSession(ride, {12, false, true});
+                },
+                {rideExpect}},
         FitCase{"chained_files",
-                [] { return oneSession(ride) + oneSession({T + 7200, 1, 1, 1, 500000, 2500, none32, none8}); },
+                [] {
+                  return oneSession(ride) + oneSession({T + 7200, 1, 1, 1, 500000, 2500, none32, none8});
+                },
                 {rideExpect, {unixTime(T + 7200), Sport::other, "Laufen", 5000, 2.5, std::nullopt}}},
         FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}}),
     [](const auto& tc) { return tc.param.name; });
@@ -211,10 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"empty", [] { return std::string(); }, "leere Datei"},
         CorruptCase{"bad_signature", [] { return flipped(good, 9); }, "kein gültiger FIT-Dateikopf"},
         CorruptCase{"header_too_short",
-                    [] { std::string f = good; f[0] = 10; return f; }, "kein gültiger FIT-Dateikopf"},
+                    [] {
+                      std::string f = good;
+                      f[0] = 10;
+                      return f;
+                    },
+                    "kein gültiger FIT-Dateikopf"},
         CorruptCase{"header_crc_wrong", [] { return flipped(good, 12); }, "Prüfsumme des FIT-Dateikopfs falsch"},
-        CorruptCase{"file_crc_mismatch", [] { return flipped(good, 30); }, "Prüfsumme der FIT-Datei falsch"},
-        cut(1), cut(5), cut(13), cut(14), cut(40), cut(good.size() - 2), cut(good.size() - 1),
+        CorruptCase{"file_crc_mismatch", [] { return flipped(good, 30); }, "Prüfsumme der FIT-Datei falsch"}, cut(1),
+        cut(5), cut(13), cut(14), cut(40), cut(good.size() - 2), cut(good.size() - 1),
         CorruptCase{"data_size_beyond_the_file",
                     [] { return withDataSize(good, static_cast<std::uint32_t>(good.size())); }, truncated},
         CorruptCase{"message_past_the_data_end",
@@ -224,19 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     corrupt},
         CorruptCase{"definition_cut_short", [] { return fitFile(std::string("\x40\0\0\x12", 4)); }, corrupt},
-        CorruptCase{"unknown_architecture",
-                    [] { return fitFile(std::string("\x40\0\x02\x12\0\0", 6)); }, corrupt},
-        CorruptCase{"data_without_definition",
-                    [] { return fitFile(std::string("\x03\x01\x02\x03\x04", 5)); },
+        CorruptCase{"unknown_architecture", [] { return fitFile(std::string("\x40\0\x02\x12\0\0", 6)); }, corrupt},
+        CorruptCase{"data_without_definition", [] { return fitFile(std::string("\x03\x01\x02\x03\x04", 5)); },
                     "FIT-Datei beschädigt: Daten ohne Definition"},
         CorruptCase{"distance_in_three_bytes",
-                    [] { return fitFile(FitWriter().define(0, 18, {{2, 4, tUint32}, {9, 3, tUint32}}).records()); },
+                    [] {
+                      return fitFile(FitWriter().define(0, 18, {{2, 4, tUint32}, {9, 3, tUint32}}).records());
+                    },
                     "FIT-Datei beschädigt: ungültige Felddefinition"},
         CorruptCase{"chained_garbage", [] { return good + std::string(14, '\0'); }, "kein gültiger FIT-Dateikopf"},
-        CorruptCase{"no_session",
-                    [] { return fitFile(withFileId().records()); }, "keine Sitzung (session) in der FIT-Datei"},
+        CorruptCase{"no_session", [] { return fitFile(withFileId().records()); },
+                    "keine Sitzung (session) in der FIT-Datei"},
         CorruptCase{"no_time",
-                    [] { return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records()); },
+                    [] {
+                      return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records());
+                    },
                     "keine Zeitangabe"}),
     [](const auto& tc) { return tc.param.name; });
 

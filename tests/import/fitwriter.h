@@ -107,7 +107,7 @@ struct FileOptions {
 inline std::string fitFile(std::string_view records, FileOptions o = {}) {
   std::string f;
   f += static_cast<char>(o.headersize);
-  f += static_cast<char>(0x20);  // protocol 2.0
+  f += static_cast<char>(0x20);              // protocol 2.0
   f += std::string{char(0x08), char(0x08)};  // profile 20.56
   for (int i = 0; i < 4; ++i) f += static_cast<char>((records.size() >> (8 * i)) & 0xFF);
   f += ".FIT";

@@ -20,10 +20,10 @@ struct FigureCase {
 
 TEST(FormFigure, OneDecimalThenWholeUnitsThenItsOwnWidth) {
   const FigureCase cases[] = {
-      {12.5, 5, " 12.5"},     {0, 5, "  0.0"},       {88.79721, 5, " 88.8"},   {999.94, 5, "999.9"},
-      {999.96, 5, " 1000"},   {1234.5, 5, " 1235"},  {12345.4, 5, "12345"},    {123456.7, 5, "123457"},
-      {29.876, 4, "29.9"},    {3.746, 4, " 3.7"},    {99.94, 4, "99.9"},       {99.96, 4, " 100"},
-      {105.3, 4, " 105"},     {9999.6, 4, "10000"},  {-3, 4, " 0.0"},          {NAN, 5, "  0.0"},
+      {12.5, 5, " 12.5"},   {0, 5, "  0.0"},      {88.79721, 5, " 88.8"}, {999.94, 5, "999.9"},
+      {999.96, 5, " 1000"}, {1234.5, 5, " 1235"}, {12345.4, 5, "12345"},  {123456.7, 5, "123457"},
+      {29.876, 4, "29.9"},  {3.746, 4, " 3.7"},   {99.94, 4, "99.9"},     {99.96, 4, " 100"},
+      {105.3, 4, " 105"},   {9999.6, 4, "10000"}, {-3, 4, " 0.0"},        {NAN, 5, "  0.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formFigure(c.value, c.width), c.text) << c.value << " in " << c.width;
 }
@@ -48,11 +48,15 @@ TEST(FormText, CodePage437CutAndPadded) {
   const Case cases[] = {
       {"Jürgen Müller", 25, "J\x81rgen M\x81ller            "},
       {"Ein sehr langer Fahrername, der nicht passt", 25, "Ein sehr langer Fahrernam"},
-      {"  eingerückt", 11, "einger\x81" "ckt "},
+      {"  eingerückt", 11,
+       "einger\x81"
+       "ckt "},
       {"東京ライド", 26, "?????                     "},
       {"Tour \"Alpen\"", 14, "Tour 'Alpen'  "},
       {"a\tb\r\nc", 6, "a b  c"},
-      {"Straße 5°", 9, "Stra\xE1" "e 5\xF8"},
+      {"Straße 5°", 9,
+       "Stra\xE1"
+       "e 5\xF8"},
       {"☺ ⌂", 4, "? ? "},
       {"", 3, "   "},
   };
@@ -81,8 +85,8 @@ class ZoneGuard {
 };
 
 TEST(FormDate, LocalDateOfTheStart) {
-  constexpr std::int64_t summerNight = 1717281000;  // 2024-06-01T22:30:00Z, 00:30 CEST
-  constexpr std::int64_t newYear = 1704151800;      // 2024-01-01T23:30:00Z, 00:30 CET
+  constexpr std::int64_t summerNight = 1717281000;     // 2024-06-01T22:30:00Z, 00:30 CEST
+  constexpr std::int64_t newYear = 1704151800;         // 2024-01-01T23:30:00Z, 00:30 CET
   constexpr std::int64_t beforeMidnight = 1717275540;  // 2024-06-01T20:59:00Z, 22:59 CEST
   {
     ZoneGuard zone("UTC");
@@ -106,8 +110,13 @@ TEST(RecordFields, AsTheFormLeavesThem) {
   a.speed = 8.299;  // 29.8764 km/h
   a.cadence = 131;
   a.name = "Große Runde um den Bodensee mit Freunden";
-  std::vector<std::string> expect = {"Anna Schmidt             ", "01.06.2024", " 88.8", "29.9", "131",
-                                     "Gro\xE1" "e Runde um den Bodense"};
+  std::vector<std::string> expect = {"Anna Schmidt             ",
+                                     "01.06.2024",
+                                     " 88.8",
+                                     "29.9",
+                                     "131",
+                                     "Gro\xE1"
+                                     "e Runde um den Bodense"};
   EXPECT_EQ(recordFields(a, "Anna Schmidt", std::nullopt, "datei"), expect);
 
   // The remark: given, else the name, else the file's base name.

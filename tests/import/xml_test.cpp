@@ -214,19 +214,19 @@ TEST_P(TcxRefusedTest, GivesTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TcxRefusedTest,
-    ::testing::Values(
-        BadCase{"not_xml", "TrainingCenterDatabase", "keine gültige XML-Datei"},
-        BadCase{"gpx_root", "<gpx/>", "keine TCX-Datei"},
-        BadCase{"no_activity", "<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>",
-                "keine Aktivität in der TCX-Datei"},
-        BadCase{"no_lap",
-                R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Id>2024-06-02T06:59:58Z</Id>
+    ::testing::Values(BadCase{"not_xml", "TrainingCenterDatabase", "keine gültige XML-Datei"},
+                      BadCase{"gpx_root", "<gpx/>", "keine TCX-Datei"},
+                      BadCase{"no_activity", "<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>",
+                              "keine Aktivität in der TCX-Datei"},
+                      BadCase{
+                          "no_lap",
+                          R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Id>2024-06-02T06:59:58Z</Id>
                    </Activity></Activities></TrainingCenterDatabase>)",
-                "Aktivität ohne Runden (Lap)"},
-        BadCase{"no_time",
-                R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Lap>
+                          "Aktivität ohne Runden (Lap)"},
+                      BadCase{"no_time",
+                              R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Lap>
                    <TotalTimeSeconds>10</TotalTimeSeconds></Lap></Activity></Activities></TrainingCenterDatabase>)",
-                "keine Zeitangabe"}),
+                              "keine Zeitangabe"}),
     [](const auto& tc) { return tc.param.name; });
 
 TEST(XmlDecode, RootElementChoosesTheFormat) {

@@ -14,10 +14,9 @@ int takeAndLast(KeyWord w) {
 
 TEST(Keyboard, LastkeyIsCharacterOrScanCode) {
   const std::pair<KeyWord, int> cases[] = {
-      {key::enter, 13},         {key::esc, 27},        {key::f(1), 59},
-      {key::f(10), 68},         {key::up, 72},         {key::right, 77},
-      {keyForChar(0x84), 0x28}, {keyForChar(0xE1), 0x0C},  // ä and ß give their scan codes
-      {keyForChar('j'), 'j'},   {key::alt('x'), 0x2D},
+      {key::enter, 13},       {key::esc, 27},           {key::f(1), 59},          {key::f(10), 68}, {key::up, 72},
+      {key::right, 77},       {keyForChar(0x84), 0x28}, {keyForChar(0xE1), 0x0C},  // ä and ß give their scan codes
+      {keyForChar('j'), 'j'}, {key::alt('x'), 0x2D},
   };
   for (auto [w, expected] : cases) EXPECT_EQ(takeAndLast(w), expected) << keyName(w);
 }

@@ -53,7 +53,7 @@ PtyRun runOnPty(const std::function<int()>& child, const std::vector<PtyStep>& s
     } else {
       ::unsetenv("TERM");
     }
-    struct rlimit noCore {0, 0};
+    rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // the fault cases need no core files
     ::_exit(child());
   }
@@ -61,7 +61,7 @@ PtyRun runOnPty(const std::function<int()>& child, const std::vector<PtyStep>& s
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    struct pollfd p {master, POLLIN, 0};
+    pollfd p{master, POLLIN, 0};
     int ready = ::poll(&p, 1, 20);
     if (ready > 0 && !(p.revents & POLLIN)) ::usleep(5000);  // hung up: only the exit is left
     if (ready > 0 && (p.revents & POLLIN)) {
@@ -75,13 +75,14 @@ PtyRun runOnPty(const std::function<int()>& child, const std::vector<PtyStep>& s
         const PtyStep& step = steps[next++];
         searchFrom = at + step.marker.size();
         if (step.signal) ::kill(pid, step.signal);
-        if (!step.type.empty()) [[maybe_unused]] auto w = ::write(master, step.type.data(), step.type.size());
+        if (!step.type.empty()) [[maybe_unused]]
+          auto w = ::write(master, step.type.data(), step.type.size());
       }
     }
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       // Whatever is still buffered belongs to the output too.
       char buf[4096];
-      struct pollfd rest {master, POLLIN, 0};
+      pollfd rest{master, POLLIN, 0};
       ssize_t n = 0;
       while (::poll(&rest, 1, 0) > 0 && (n = ::read(master, buf, sizeof buf)) > 0) {
         run.output.append(buf, static_cast<std::size_t>(n));
@@ -134,10 +135,19 @@ struct TypedCase {
 
 TEST(TerminalPty, ByteSequencesBecomeKeys) {
   const TypedCase cases[] = {
-      {"\033[1;5D", scan::ctrlLeft}, {"\033[1;5C", scan::ctrlRight}, {"\033OP", scan::f1},
-      {"\033[21~", scan::f10},       {"\033[[A", scan::f1},          {"\033[Z", scan::tab},
-      {"\033[A", scan::up},          {"\033OB", scan::down},        {"\033[4~", scan::end},         {"\r", scan::enter},
-      {"\033d", 0x20},               {"\0330", scan::f10},           {"\xC3\xA4", 0x28},
+      {"\033[1;5D", scan::ctrlLeft},
+      {"\033[1;5C", scan::ctrlRight},
+      {"\033OP", scan::f1},
+      {"\033[21~", scan::f10},
+      {"\033[[A", scan::f1},
+      {"\033[Z", scan::tab},
+      {"\033[A", scan::up},
+      {"\033OB", scan::down},
+      {"\033[4~", scan::end},
+      {"\r", scan::enter},
+      {"\033d", 0x20},
+      {"\0330", scan::f10},
+      {"\xC3\xA4", 0x28},
   };
   for (const auto& c : cases) EXPECT_EQ(onPty(scanOfNextKey, c.bytes), c.scan) << c.bytes + 1;
 }
@@ -160,8 +170,8 @@ struct Modes {
 };
 
 void PrintTo(const Modes& m, std::ostream* os) {
-  *os << "{alternate " << m.alternate << ", cursor " << m.cursor << ", cursor keys " << m.cursorKeys
-      << ", keypad " << m.keypad << "}";
+  *os << "{alternate " << m.alternate << ", cursor " << m.cursor << ", cursor keys " << m.cursorKeys << ", keypad "
+      << m.keypad << "}";
 }
 
 void setPrivateMode(Modes& m, int mode, bool on) {
@@ -227,25 +237,25 @@ TEST_P(SignalAtKeyWait, EndsWithItsStatusAndGivesTheTerminalBack) {
   EXPECT_EQ(modesAfter(run.output), givenBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalAtKeyWait,
-    ::testing::Values(
-        // A clean end at the key wait.
-        SignalCase{"TERM", SIGTERM, 128 + SIGTERM}, SignalCase{"HUP", SIGHUP, 128 + SIGHUP},
-        SignalCase{"INT", SIGINT, 128 + SIGINT}, SignalCase{"QUIT", SIGQUIT, 128 + SIGQUIT},
-        SignalCase{"USR1", SIGUSR1, 128 + SIGUSR1}, SignalCase{"USR2", SIGUSR2, 128 + SIGUSR2},
-        SignalCase{"ALRM", SIGALRM, 128 + SIGALRM}, SignalCase{"VTALRM", SIGVTALRM, 128 + SIGVTALRM},
-        SignalCase{"PROF", SIGPROF, 128 + SIGPROF}, SignalCase{"IO", SIGIO, 128 + SIGIO},
-        SignalCase{"PWR", SIGPWR, 128 + SIGPWR}, SignalCase{"XCPU", SIGXCPU, 128 + SIGXCPU},
-        SignalCase{"RTMIN", SIGRTMIN, 128 + SIGRTMIN},
-        // Faults: the restore string, then the signal's own end.
-        SignalCase{"SEGV", SIGSEGV, 128 + SIGSEGV}, SignalCase{"BUS", SIGBUS, 128 + SIGBUS},
-        SignalCase{"FPE", SIGFPE, 128 + SIGFPE}, SignalCase{"ABRT", SIGABRT, 128 + SIGABRT},
-        SignalCase{"ILL", SIGILL, 128 + SIGILL}, SignalCase{"SYS", SIGSYS, 128 + SIGSYS},
-        SignalCase{"TRAP", SIGTRAP, 128 + SIGTRAP},
-        // Ignored: writes fail with an error instead.
-        SignalCase{"PIPE", SIGPIPE, 0}, SignalCase{"XFSZ", SIGXFSZ, 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtKeyWait,
+                         ::testing::Values(
+                             // A clean end at the key wait.
+                             SignalCase{"TERM", SIGTERM, 128 + SIGTERM}, SignalCase{"HUP", SIGHUP, 128 + SIGHUP},
+                             SignalCase{"INT", SIGINT, 128 + SIGINT}, SignalCase{"QUIT", SIGQUIT, 128 + SIGQUIT},
+                             SignalCase{"USR1", SIGUSR1, 128 + SIGUSR1}, SignalCase{"USR2", SIGUSR2, 128 + SIGUSR2},
+                             SignalCase{"ALRM", SIGALRM, 128 + SIGALRM},
+                             SignalCase{"VTALRM", SIGVTALRM, 128 + SIGVTALRM},
+                             SignalCase{"PROF", SIGPROF, 128 + SIGPROF}, SignalCase{"IO", SIGIO, 128 + SIGIO},
+                             SignalCase{"PWR", SIGPWR, 128 + SIGPWR}, SignalCase{"XCPU", SIGXCPU, 128 + SIGXCPU},
+                             SignalCase{"RTMIN", SIGRTMIN, 128 + SIGRTMIN},
+                             // Faults: the restore string, then the signal's own end.
+                             SignalCase{"SEGV", SIGSEGV, 128 + SIGSEGV}, SignalCase{"BUS", SIGBUS, 128 + SIGBUS},
+                             SignalCase{"FPE", SIGFPE, 128 + SIGFPE}, SignalCase{"ABRT", SIGABRT, 128 + SIGABRT},
+                             SignalCase{"ILL", SIGILL, 128 + SIGILL}, SignalCase{"SYS", SIGSYS, 128 + SIGSYS},
+                             SignalCase{"TRAP", SIGTRAP, 128 + SIGTRAP},
+                             // Ignored: writes fail with an error instead.
+                             SignalCase{"PIPE", SIGPIPE, 0}, SignalCase{"XFSZ", SIGXFSZ, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A clean end that hangs (here: forever) is cut short by a second request,
 // and the terminal is still given back.
@@ -305,8 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         TermCase{"unknown", "nonsense", "zirkano: Der Terminaltyp \"nonsense\" (TERM) ist unbekannt.",
                  "zirkano: unknown terminal type \"nonsense\" (TERM)."},
         TermCase{"control_bytes", "x\033[2J", "Der Terminaltyp \"x?[2J\"", "unknown terminal type \"x?[2J\""},
-        TermCase{"empty", "", "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt",
-                 "zirkano: TERM is not set"},
+        TermCase{"empty", "", "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt", "zirkano: TERM is not set"},
         TermCase{"unset", nullptr, "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt",
                  "zirkano: TERM is not set"}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -65,7 +65,8 @@ TEST_F(Windows, ShadowTwoCoversAndRestoresItsRectangle) {
   test::expectGolden("platform/window_shadow2.txt", test::screenText(kit.screen) + test::screenAttrs(kit.screen));
   closewindow(kit);
   // Row 25 belongs to the status line, which the window did not cover.
-  for (int i = 0; i < Screen::index(25, 1); ++i) EXPECT_EQ(kit.screen.getAt(i), before[static_cast<std::size_t>(i)]) << i;
+  for (int i = 0; i < Screen::index(25, 1); ++i)
+    EXPECT_EQ(kit.screen.getAt(i), before[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(Windows, ShadowOneLiesToTheLeft) {
@@ -136,7 +137,10 @@ TEST_F(Windows, RestscreenAtAnotherPosition) {
 }
 
 TEST_F(Windows, RestscreenOfAShortStringDoesNotOverrun) {
-  std::string bad("\x05\x05" "ab", 4);  // claims 25 cells, holds one
+  std::string bad(
+      "\x05\x05"
+      "ab",
+      4);  // claims 25 cells, holds one
   restscreen(kit, 1, 1, bad);
   EXPECT_EQ(kit.screen.get(1, 1), (Cell{'a', 'b'}));
   EXPECT_EQ(kit.screen.get(1, 2), before[1]);

@@ -117,10 +117,20 @@ TEST(EscpLayout, Cases) {
       {"CR overprints, blanks do not erase", "abc\rX\r  \r\n", {"Xbc\n"}},
       {"a full line wraps at column 80", std::string(85, 'x'), {std::string(80, 'x') + "\n" + "xxxxx\n"}},
       {"tab stops every 8 columns", "a\tb\t\tc", {"a       b               c\n"}},
-      {"control bytes other than CR LF FF TAB ESC are ignored", "a\x01\x08\x0e" "b\x7f", {"ab\u2302\n"}},
-      {"ESC E and ESC F take no column", "\x1b" "Efett\x1b" "F!", {"fett!\n"}},
+      {"control bytes other than CR LF FF TAB ESC are ignored",
+       "a\x01\x08\x0e"
+       "b\x7f",
+       {"ab\u2302\n"}},
+      {"ESC E and ESC F take no column",
+       "\x1b"
+       "Efett\x1b"
+       "F!",
+       {"fett!\n"}},
       {"unknown ESC sequence skipped with its letter", "\x1bzab", {"ab\n"}},
-      {"ESC with a parameter byte", "\x1bW\x01" "breit", {"breit\n"}},
+      {"ESC with a parameter byte",
+       "\x1bW\x01"
+       "breit",
+       {"breit\n"}},
       {"truncated ESC at the end", "text\x1b", {"text\n"}},
       {"truncated ESC parameter at the end", "text\x1bW", {"text\n"}},
       {"bit image longer than the input", std::string("vor\x1bK\xff\xff", 7) + "abc", {"vor\n"}},
@@ -129,11 +139,14 @@ TEST(EscpLayout, Cases) {
          for (int i = 0; i < 66; ++i) t += "a\n";
          return t;
        }()}},
-      {"line 67 goes on the next sheet", sixtySix + "b\r\n", {[] {
-         std::string t;
-         for (int i = 0; i < 66; ++i) t += "a\n";
-         return t;
-       }(), "b\n"}},
+      {"line 67 goes on the next sheet",
+       sixtySix + "b\r\n",
+       {[] {
+          std::string t;
+          for (int i = 0; i < 66; ++i) t += "a\n";
+          return t;
+        }(),
+        "b\n"}},
   };
   for (const auto& c : cases) EXPECT_EQ(texts(c.bytes), c.pages) << c.name;
 }
@@ -175,7 +188,9 @@ std::string capture(const std::string& command) {
   return out;
 }
 
-bool havePoppler() { return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdffonts >/dev/null 2>&1") == 0; }
+bool havePoppler() {
+  return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdffonts >/dev/null 2>&1") == 0;
+}
 
 // The PDF's text placed by column: the side margin stripped, trailing blanks
 // dropped, leading and trailing empty lines of each page dropped.

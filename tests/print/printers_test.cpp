@@ -35,7 +35,10 @@ int errorOf(F&& step) {
   return 0;
 }
 
-const std::string report = "\r\n\r\n\x1b" "E Bericht\x1b" "F\r\n Zeile\r\n\r\r\n\f\r\n";
+const std::string report =
+    "\r\n\r\n\x1b"
+    "E Bericht\x1b"
+    "F\r\n Zeile\r\n\r\r\n\f\r\n";
 
 TEST(SpoolPrinter, DefaultFileInCurrentDirectoryAppendsJobs) {
   test::TempDir dir;
@@ -115,7 +118,7 @@ TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
   dir.write("plain", "x");
   Disk disk(dir.path);
   for (std::string mapping : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
-                           "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
+                              "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
     auto p = makePrinter(disk, mapping);
     EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << mapping;
     EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << mapping;
@@ -178,17 +181,24 @@ class FakeLp : public ::testing::Test {
   // Only the own bin folder: no lp to be found.
   void onlyOwnBin() { setenv("PATH", (dir_.path / "bin").c_str(), 1); }
   void TearDown() override {
-    if (oldPath_) setenv("PATH", oldPath_->c_str(), 1);
-    else unsetenv("PATH");
+    if (oldPath_)
+      setenv("PATH", oldPath_->c_str(), 1);
+    else
+      unsetenv("PATH");
   }
   // An "lp" that records its arguments and the file it was given.
   void install(const std::string& tail) {
     auto lp = dir_.write("bin/lp",
                          "#!/bin/sh\n"
-                         "printf '%s\\n' \"$@\" > '" + (dir_.path / "args").string() + "'\n"
-                         "for a; do last=$a; done\n"
-                         "cp \"$last\" '" + (dir_.path / "job.pdf").string() + "'\n"
-                         "echo 'request id is fake-1' \n" + tail + "\n");
+                         "printf '%s\\n' \"$@\" > '" +
+                             (dir_.path / "args").string() +
+                             "'\n"
+                             "for a; do last=$a; done\n"
+                             "cp \"$last\" '" +
+                             (dir_.path / "job.pdf").string() +
+                             "'\n"
+                             "echo 'request id is fake-1' \n" +
+                             tail + "\n");
     fs::permissions(lp, fs::perms::owner_all);
   }
   test::TempDir dir_;

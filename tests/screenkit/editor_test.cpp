@@ -105,7 +105,9 @@ const LineCase lineCases[] = {
     // keys typed quickly after the first one are not lost with the restart
     {"FastTypingKeptAfterFirstKey", "rrrrr", "   25", "1{Ahead}2{Ahead}{Enter}", "   12", 13},
     // more keys at once than the key ring holds
-    {"LongBurstKept", "lllllllllllllllllllllllll", "", "E{Ahead}r{Ahead}i{Ahead}k{Ahead}a{Ahead} {Ahead}M{Ahead}u{Ahead}s{Ahead}t{Ahead}e{Ahead}r{Ahead}m{Ahead}a{Ahead}n{Ahead}n{Ahead}-{Ahead}N{Ahead}o{Ahead}r{Ahead}d{Ahead}{Enter}", "Erika Mustermann-Nord    ", 13},
+    {"LongBurstKept", "lllllllllllllllllllllllll", "",
+     "E{Ahead}r{Ahead}i{Ahead}k{Ahead}a{Ahead} {Ahead}M{Ahead}u{Ahead}s{Ahead}t{Ahead}e{Ahead}r{Ahead}m{Ahead}a{Ahead}n{Ahead}n{Ahead}-{Ahead}N{Ahead}o{Ahead}r{Ahead}d{Ahead}{Enter}",
+     "Erika Mustermann-Nord    ", 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases),
@@ -203,7 +205,7 @@ TEST(Lineedit, F10AbortsAndKeepsText) {
 }
 
 TEST(Capital, RaisesLettersAndUmlauts) {
-  const std::pair<uint8_t, uint8_t> table[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'},
+  const std::pair<uint8_t, uint8_t> table[] = {{'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},
                                                {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
                                                {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0xE1, 0xE1}};
   for (auto [in, out] : table) EXPECT_EQ(capital(in), out) << int(in);
@@ -238,10 +240,9 @@ TEST_F(Form, Movement) {
     int lastkey;
   };
   const Case cases[] = {
-      {6, "{Enter}{Esc}", 1, 27}, {1, "{Up}{Esc}", 6, 27},   {5, "{Down}{Down}{Esc}", 1, 27},
-      {3, "{Esc}", 3, 27},        {2, "{F1}", 2, 59},        {4, "{PgUp}{Esc}", 1, 27},
-      {2, "{PgDn}{Esc}", 6, 27},  {0, "{Esc}", 6, 27},       {7, "{Esc}", 1, 27},
-      {2, "{Tab}{Left}{Esc}", 2, 27},
+      {6, "{Enter}{Esc}", 1, 27}, {1, "{Up}{Esc}", 6, 27},        {5, "{Down}{Down}{Esc}", 1, 27}, {3, "{Esc}", 3, 27},
+      {2, "{F1}", 2, 59},         {4, "{PgUp}{Esc}", 1, 27},      {2, "{PgDn}{Esc}", 6, 27},       {0, "{Esc}", 6, 27},
+      {7, "{Esc}", 1, 27},        {2, "{Tab}{Left}{Esc}", 2, 27},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.start, c.keys), c.end) << c.keys;
@@ -325,7 +326,10 @@ const BoxCase boxCases[] = {
     {"CursorKeyKeeps", "Hallo   ", "{Left}X{Enter}", "HallXo  ", 13},
     {"CtrlUBringsBack", "Hallo   ", "{Home}{Del}{Del}{Ctrl-U}!{Enter}", "!Hallo  ", 13},
     {"CtrlYClears", "Hallo   ", "{Home}{Ctrl-Y}ab{Enter}", "ab      ", 13},
-    {"CtrlRIsCharacter", "ab  ", "{Left}{Ctrl-R}{Enter}", "a\x12" "b ", 13},
+    {"CtrlRIsCharacter", "ab  ", "{Left}{Ctrl-R}{Enter}",
+     "a\x12"
+     "b ",
+     13},
     {"EndOnFullText", "abcde", "{Bksp}{Enter}", "abce ", 13},
     {"BackspaceAtStart", "abc ", "{Home}{Bksp}{Enter}", "abc ", 13},
     {"RightClamps", "ab", "{Right}{Right}{Right}x{Enter}", "ax", 13},
@@ -358,8 +362,7 @@ TEST(Inputbox, WindowWhileEditing) {
   EXPECT_EQ(host.seen[0].col, 22);
   EXPECT_EQ(host.seen[0].start, 13);
   EXPECT_EQ(host.seen[0].end, 14);
-  test::expectGolden("editor/inputbox_palette2.txt",
-                     test::screenText(kit.screen) + test::screenAttrs(kit.screen));
+  test::expectGolden("editor/inputbox_palette2.txt", test::screenText(kit.screen) + test::screenAttrs(kit.screen));
 }
 
 TEST(Inputbox, OverlongTextIsCut) {

@@ -49,7 +49,6 @@ std::string tourmenu() {
               "<D >Druck Formular Checkliste "_cp, "<E >Erstell/Veränd. Checkliste"_cp});
 }
 
-
 // A kit set up as the program sets it up, over the menu background.
 struct Rig {
   test::TempDir dir;
@@ -100,8 +99,7 @@ TEST_F(MenuTest, GoldenBarOnEntry) {
 
 // Each group made current with its pull-down (if any) open.
 TEST_F(MenuTest, GoldenEachGroupDropped) {
-  const char* names[] = {"menu/group1.txt", "menu/group2.txt", "menu/group3.txt", "menu/group4.txt",
-                         "menu/group5.txt"};
+  const char* names[] = {"menu/group1.txt", "menu/group2.txt", "menu/group3.txt", "menu/group4.txt", "menu/group5.txt"};
   for (int g = 0; g < 5; ++g) {
     SCOPED_TRACE(g + 1);
     Rig t;
@@ -216,10 +214,20 @@ TEST_F(MenuTest, CursorKeysInPopup) {
     int item;
   };
   const Case cases[] = {
-      {"{Enter}", 1},       {"{Down}{Enter}", 4},   {"{Up}{Enter}", 5},      {"{Down}{Down}{Down}{Enter}", 1},
-      {"-{Enter}", 5},      {"+{Enter}", 4},        {" {Enter}", 4},         {"{PgDn}{Enter}", 5},
-      {"{Down}{PgUp}{Enter}", 1}, {"{Left}{Right}{Home}{Alt-C}{Enter}", 1}, {"d", 5}, {"D", 5},
-      {"{F1}", 1},          {"{Down}{F1}", 4},
+      {"{Enter}", 1},
+      {"{Down}{Enter}", 4},
+      {"{Up}{Enter}", 5},
+      {"{Down}{Down}{Down}{Enter}", 1},
+      {"-{Enter}", 5},
+      {"+{Enter}", 4},
+      {" {Enter}", 4},
+      {"{PgDn}{Enter}", 5},
+      {"{Down}{PgUp}{Enter}", 1},
+      {"{Left}{Right}{Home}{Alt-C}{Enter}", 1},
+      {"d", 5},
+      {"D", 5},
+      {"{F1}", 1},
+      {"{Down}{F1}", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -380,9 +388,14 @@ TEST_F(MenuTest, CursorKeysMoveBetweenGroups) {
     int group;
   };
   const Case cases[] = {
-      {"{Left}{Enter}", 5},          {"{End}{Right}{Down}{Enter}", 1}, {"{End}{Enter}", 5},
-      {"{Right}{Home}{Down}{Enter}", 1}, {"{Down}{Left}{Enter}", 5},   {"{Down}{End}{Right}{Enter}", 1},
-      {"{Down}{Right}{Right}{Right}{Enter}", 4}, {"{Esc}{Right}{Right}{Right}{Enter}", 4},
+      {"{Left}{Enter}", 5},
+      {"{End}{Right}{Down}{Enter}", 1},
+      {"{End}{Enter}", 5},
+      {"{Right}{Home}{Down}{Enter}", 1},
+      {"{Down}{Left}{Enter}", 5},
+      {"{Down}{End}{Right}{Enter}", 1},
+      {"{Down}{Right}{Right}{Right}{Enter}", 4},
+      {"{Esc}{Right}{Right}{Right}{Enter}", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -405,7 +418,8 @@ TEST_F(MenuTest, MovingOnClosesThePulldown) {
   EXPECT_FALSE(runWithKit(host, kit, [&] { menu(kit, "", mainmenu, 4); }));
   EXPECT_EQ(menudepth(kit), 0);
   for (int r = 3; r <= 24; ++r) {
-    for (int c = 1; c <= 80; ++c) EXPECT_EQ(kit.screen.get(r, c), before[static_cast<std::size_t>(Screen::index(r, c))]);
+    for (int c = 1; c <= 80; ++c)
+      EXPECT_EQ(kit.screen.get(r, c), before[static_cast<std::size_t>(Screen::index(r, c))]);
   }
 }
 
@@ -435,8 +449,8 @@ TEST_F(MenuTest, KeyKeepingGroupReentersPulldownInPlace) {
   EXPECT_EQ(menudepth(kit), 1);
   EXPECT_TRUE(kit.slots[43].saved.empty());  // no second window was stacked
   closemenu(kit);
-  EXPECT_TRUE(std::equal(before.begin() + Screen::index(3, 1), before.end(),
-                         kit.screen.cells().begin() + Screen::index(3, 1)));
+  EXPECT_TRUE(
+      std::equal(before.begin() + Screen::index(3, 1), before.end(), kit.screen.cells().begin() + Screen::index(3, 1)));
 }
 
 TEST_F(MenuTest, ExitKeyEndsBarAtOnce) {

@@ -3,13 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "datafile/datafile.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
 #include "support/harness.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 namespace {
@@ -61,7 +61,8 @@ TEST_F(Checklists, SavedListReadsBackAsTheSame62Fields) {
   EXPECT_EQ(fields[1], "Reschenpass");
   for (int k = 1; k <= 60; ++k) {
     std::string want = items[static_cast<std::size_t>(k - 1)];
-    for (auto& c : want) if (c == '"') c = '\'';
+    for (auto& c : want)
+      if (c == '"') c = '\'';
     EXPECT_EQ(fields[static_cast<std::size_t>(k + 1)], want) << "item " << k;
   }
 }
@@ -97,12 +98,8 @@ TEST_F(Checklists, SaveRemovesOnlyTemporaryFilesOfEndedProcesses) {
     bool removed;
   };
   const Left left[] = {
-      {name + dead + ".tmp", true},
-      {name + live + ".tmp", false},
-      {name + "12a4.tmp", false},
-      {name + "0" + dead + ".tmp", false},
-      {name + dead + ".tmp.bak", false},
-      {".ander.lst." + dead + ".tmp", false},
+      {name + dead + ".tmp", true},        {name + live + ".tmp", false},     {name + "12a4.tmp", false},
+      {name + "0" + dead + ".tmp", false}, {name + dead + ".tmp.bak", false}, {".ander.lst." + dead + ".tmp", false},
       {"alt.lst." + dead + ".tmp", false},
   };
   for (const auto& l : left) dir.write(l.file, "halb");
@@ -233,7 +230,10 @@ TEST_F(Checklists, BlankFormPrintout) {
   const std::string& p = host.capture().bytes;
   test::expectGolden("shell/checkform.prn", p);
   EXPECT_EQ(p.substr(0, 4), "\r\n\r\n");
-  EXPECT_EQ(p.substr(4, 2 + 18 + 28), "\x1B" "E" + std::string(18, ' ') + std::string("Check - Liste für Radtouren"_cp) + "\r");
+  EXPECT_EQ(p.substr(4, 2 + 18 + 28),
+            "\x1B"
+            "E" +
+                std::string(18, ' ') + std::string("Check - Liste für Radtouren"_cp) + "\r");
   EXPECT_EQ(p.substr(p.size() - 6), "\r\r\n\f\r\n");
   std::size_t rows = 0, pos = 0;
   const std::string dotted = "       " + std::string(21, '.') + "    " + std::string(21, '.');

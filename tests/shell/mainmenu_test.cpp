@@ -44,7 +44,9 @@ TEST_F(MainMenu, AusfuehrenBeforeAnyChoiceOnlyRepaints) {
 
 TEST_F(MainMenu, SectionAndModesAreRecorded) {
   // gear calculation, then training evaluation with a rider name
-  auto r = run(" ab" "adaHans Rad{Enter}");
+  auto r =
+      run(" ab"
+          "adaHans Rad{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.section, 3);
   EXPECT_EQ(st.trainmode, 2);
@@ -64,7 +66,11 @@ TEST_F(MainMenu, EscInASectionPullDownRecordsNothing) {
 }
 
 TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
-  auto r = run(" ar" "s" "s" "Köln / Bonn{Enter}");
+  auto r =
+      run(" ar"
+          "s"
+          "s"
+          "Köln / Bonn{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.section, 4);
   EXPECT_EQ(st.tourmode, 2);
@@ -74,13 +80,22 @@ TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
 }
 
 TEST_F(MainMenu, RouteWithoutSlashWarnsAndIsKept) {
-  auto r = run(" ar" "s" "s" "Köln Bonn{Enter}");
+  auto r =
+      run(" ar"
+          "s"
+          "s"
+          "Köln Bonn{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Sie haben den Schrägstrich"));
 }
 
 TEST_F(MainMenu, RouteWithoutSlashIsRecordedAsTyped) {
-  auto r = run(" ar" "s" "s" "Köln Bonn{Enter}" "x");
+  auto r =
+      run(" ar"
+          "s"
+          "s"
+          "Köln Bonn{Enter}"
+          "x");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.searchcrit[3], std::string("Köln Bonn"_cp));
   EXPECT_EQ(st.tourmode, 2);
@@ -110,14 +125,20 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                                            SaveNameCase{"ab", "x", "x       "}));
 
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
-  auto r = run(" ade" "efs" "{Enter}");
+  auto r =
+      run(" ade"
+          "efs"
+          "{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Dateiname"));  // asked again
   EXPECT_EQ(st.savenamed, 0);
 }
 
 TEST_F(MainMenu, EscLeavesTheSaveNameDialogWithABlankName) {
-  auto r = run(" ade" "efs" "{Enter}{Esc}");
+  auto r =
+      run(" ade"
+          "efs"
+          "{Enter}{Esc}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.savenamed, 1);
   EXPECT_EQ(st.savefile, "        .tra");
@@ -131,7 +152,9 @@ TEST_F(MainMenu, EscInTheDiskPopUpActsOnTheHighlightedItem) {
 }
 
 TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
-  auto r = run(" ada{Enter}" "{Right}{Right}{Enter}");
+  auto r =
+      run(" ada{Enter}"
+          "{Right}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Sie haben vergessen, den"));
 }
@@ -139,7 +162,11 @@ TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
 TEST_F(MainMenu, EvaluationRefusesATourFile) {
   dir.write("tour1.tou", "");
   // tours section, load the file, then training evaluation
-  auto r = run(" are" "efl{Enter}{Enter}x" "{Esc}ada{Enter}" "{Right}{Right}{Enter}");
+  auto r =
+      run(" are"
+          "efl{Enter}{Enter}x"
+          "{Esc}ada{Enter}"
+          "{Right}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
@@ -174,14 +201,13 @@ TEST_P(F1InTheMenu, HelpThenTheChoiceAsAfterEsc) {
   EXPECT_FALSE(shows(r, c.gone)) << r.screenAtStop;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, F1InTheMenu,
-    ::testing::Values(F1Case{" {F1}", 0, 0, "So läuft das Programm ab", "F1-Hilfe"},
-                      F1Case{" a{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Berechnung der Entfaltung"},
-                      F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
-                      F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0, "Sie haben vergessen, den",
-                             "So läuft das Programm ab"},
-                      F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}));
+INSTANTIATE_TEST_SUITE_P(Paths, F1InTheMenu,
+                         ::testing::Values(F1Case{" {F1}", 0, 0, "So läuft das Programm ab", "F1-Hilfe"},
+                                           F1Case{" a{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Berechnung der Entfaltung"},
+                                           F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
+                                           F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0,
+                                                  "Sie haben vergessen, den", "So läuft das Programm ab"},
+                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}));
 
 TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
   auto r = run(" edef{F10}");

@@ -14,7 +14,9 @@ namespace {
 struct Restarts : test::ProgramFixture {};
 
 // "Laufwerkwechsel" to a directory that does not exist: error 76.
-constexpr std::string_view missingPath = "efw" "C:\\NICHTDA{Enter}";
+constexpr std::string_view missingPath =
+    "efw"
+    "C:\\NICHTDA{Enter}";
 
 TEST_F(Restarts, ErrorWindowNamesTheError) {
   auto r = run(std::string(" ") + std::string(missingPath));
@@ -31,7 +33,11 @@ TEST_F(Restarts, ErrorWindowNamesTheError) {
 TEST_F(Restarts, CutRecordShowsInputPastEnd) {
   // A record cut short: reading past the end of the file is error 62.
   dir.write("kurz.tra", "\"Hans\",\"1.1.2024\"\r\n");
-  auto r = run(" ada" "Hans{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}");
+  auto r =
+      run(" ada"
+          "Hans{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
   EXPECT_TRUE(shows(r, "Datei unvollständig"));
@@ -41,7 +47,10 @@ TEST_F(Restarts, CutRecordShowsInputPastEnd) {
 
 TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
   dir.write("tour1.tou", "");
-  auto r = run(std::string(" ed" "are" "efl{Enter}{Enter}x") + "{Esc}" + std::string(missingPath) + "x");
+  auto r = run(std::string(" ed"
+                           "are"
+                           "efl{Enter}{Enter}x") +
+               "{Esc}" + std::string(missingPath) + "x");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_FALSE(shows(r, "Herzlich Willkommen"));
   EXPECT_TRUE(shows(r, "Drucker    OFF"));  // the pull-down is re-entered
@@ -53,7 +62,11 @@ TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
 
 TEST_F(Restarts, AHundredErrorsInARowStillShowTheErrorWindow) {
   std::string keys = " e";
-  for (int i = 0; i < 101; ++i) keys += "fw" "C:\\NICHTDA{Enter}" + std::string(i < 100 ? "x" : "");
+  for (int i = 0; i < 101; ++i)
+    keys +=
+        "fw"
+        "C:\\NICHTDA{Enter}" +
+        std::string(i < 100 ? "x" : "");
   auto r = run(keys);
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Pfad nicht existent"));
@@ -99,12 +112,20 @@ TEST(Abort, HandsOnTheReportItBrokeOff) {
 }
 
 TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
-  auto r = run(" ed" "ab{Right}{Right}{Enter}" "28{Enter}2{Enter}2{Enter}80{Esc}" "52{Enter}42{Enter}13{Enter}21{Enter}"
-               " ");
+  auto r =
+      run(" ed"
+          "ab{Right}{Right}{Enter}"
+          "28{Enter}2{Enter}2{Enter}80{Esc}"
+          "52{Enter}42{Enter}13{Enter}21{Enter}"
+          " ");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Entfaltung in m :    8.94"));
   EXPECT_TRUE(shows(r, "erreichte Geschwindigkeit km/h :    42.9"));
-  r = run(" ed" "ab{Right}{Right}{Enter}" "28{Enter}2{Enter}2{Enter}80{Esc}" "52{Enter}42{Enter}13{Enter}21{Enter}"
+  r =
+      run(" ed"
+          "ab{Right}{Right}{Enter}"
+          "28{Enter}2{Enter}2{Enter}80{Esc}"
+          "52{Enter}42{Enter}13{Enter}21{Enter}"
           " {Esc}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Prg-Ende"));
@@ -116,14 +137,21 @@ TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
 }
 
 TEST_F(Restarts, MissingValueGivesMessageFour) {
-  auto r = run(" ab{Right}{Right}{Enter}" "28{Enter}{Enter}1{Enter}{Esc}" "13{Enter}");
+  auto r =
+      run(" ab{Right}{Right}{Enter}"
+          "28{Enter}{Enter}1{Enter}{Esc}"
+          "13{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Sie haben unvollständige"));
 }
 
 TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
-  auto r = run(" ab{Right}{Right}{Enter}" "28{Enter}1{Enter}2{Enter}80{Esc}" "52{Enter}" "13{Enter}0{Enter}"
-               " {Right}{Down}");
+  auto r =
+      run(" ab{Right}{Right}{Enter}"
+          "28{Enter}1{Enter}2{Enter}80{Esc}"
+          "52{Enter}"
+          "13{Enter}0{Enter}"
+          " {Right}{Down}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Division durch Null"));
 }
@@ -133,10 +161,13 @@ TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
   std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(demo.empty());
   dir.write("packen.lst", demo);
-  auto r = run(" ar{Up}{Enter}" "efl{Enter}{Enter}x" "{Esc}{Right}{Enter}"
-               "{Enter}{Enter}{Down}Zeltheringe{Esc}j"  // change item 2 and save
-               "ed{Right}{Enter}"                       // printer on, run again
-               "{Enter}{Enter}{Esc}n{Enter}");          // no save, print
+  auto r =
+      run(" ar{Up}{Enter}"
+          "efl{Enter}{Enter}x"
+          "{Esc}{Right}{Enter}"
+          "{Enter}{Enter}{Down}Zeltheringe{Esc}j"  // change item 2 and save
+          "ed{Right}{Enter}"                       // printer on, run again
+          "{Enter}{Enter}{Esc}n{Enter}");          // no save, print
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.savefile, "PACKEN  .LST");
   std::string saved = dir.read("packen.lst");

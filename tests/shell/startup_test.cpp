@@ -1,12 +1,12 @@
 // Start-up screen, prompts and the error and abort windows.
 #include <gtest/gtest.h>
 
+#include "forms/prompts.h"
+#include "forms/texts.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
-#include "forms/prompts.h"
 #include "shell/shell.h"
-#include "forms/texts.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -20,9 +20,7 @@ struct Fixture : ::testing::Test {
   Kit kit{host};
 
   // Runs fn until the scripted keys run out.
-  void untilKeysRunOut(const std::function<void()>& fn) {
-    EXPECT_THROW(fn(), ScriptExhausted);
-  }
+  void untilKeysRunOut(const std::function<void()>& fn) { EXPECT_THROW(fn(), ScriptExhausted); }
 };
 
 TEST_F(Fixture, WelcomeWindowOverMenuBackground) {
@@ -82,11 +80,15 @@ TEST_P(MsgboxTest, ShowsItsLinesCentredAndWaitsForAKey) {
   EXPECT_NE(at(kit.screen, 15, 20, 40).find("Bitte eine Taste drücken"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notices, MsgboxTest,
-    ::testing::Values(NoticeCase{0, {}}, NoticeCase{1, {{8, "Kein entsprechender (mehr)"}, {10, "Datensatz vorhanden !"}}},
-                      NoticeCase{3, {{8, "Sie haben vergessen, den"}, {10, "Datei-Namen einzugeben"}, {12, "bzw. keine Datei ausgewählt !"}}},
-                      NoticeCase{7, {{8, "Bitte Papier einlegen !"}}}, NoticeCase{9, {}}));
+INSTANTIATE_TEST_SUITE_P(Notices, MsgboxTest,
+                         ::testing::Values(NoticeCase{0, {}},
+                                           NoticeCase{
+                                               1, {{8, "Kein entsprechender (mehr)"}, {10, "Datensatz vorhanden !"}}},
+                                           NoticeCase{3,
+                                                      {{8, "Sie haben vergessen, den"},
+                                                       {10, "Datei-Namen einzugeben"},
+                                                       {12, "bzw. keine Datei ausgewählt !"}}},
+                                           NoticeCase{7, {{8, "Bitte Papier einlegen !"}}}, NoticeCase{9, {}}));
 
 TEST_F(Fixture, MsgboxClosesAfterAKeyAndRestoresTheScreen) {
   backdrop(kit, 1);

@@ -28,9 +28,9 @@ struct TempDir {
 // when the program ends, and reports (without failing) whether the script
 // ran out. Use expectEnded() to require a clean end.
 struct ProgramRun {
-  bool ended = false;           // "Prg-Ende" reached
-  bool keysRanOut = false;      // stopped at a key wait with no keys left
-  std::string screenAtStop;     // UTF-8 dump when the keys ran out
+  bool ended = false;        // "Prg-Ende" reached
+  bool keysRanOut = false;   // stopped at a key wait with no keys left
+  std::string screenAtStop;  // UTF-8 dump when the keys ran out
 };
 ProgramRun runProgram(HeadlessHost& host);
 // The same, keeping the shell state as the main menu last saw it.

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
+#include "datafile/datafile.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/harness.h"
 #include "tourfixture.h"
 #include "tours/tours.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 namespace {

@@ -28,8 +28,10 @@ std::vector<std::string> record(const Tour& t) {
   rec[13] = t.sights2;
   for (int i = 0; i < 15; ++i) {
     auto& f = rec[static_cast<std::size_t>(i)];
-    if (i == 4) f.insert(0, static_cast<std::size_t>(widths[i]) - std::min<std::size_t>(f.size(), 5), ' ');
-    else f.resize(static_cast<std::size_t>(widths[i]), ' ');
+    if (i == 4)
+      f.insert(0, static_cast<std::size_t>(widths[i]) - std::min<std::size_t>(f.size(), 5), ' ');
+    else
+      f.resize(static_cast<std::size_t>(widths[i]), ' ');
   }
   return rec;
 }
@@ -132,11 +134,11 @@ struct LengthCase {
 };
 
 const LengthCase lengthcases[] = {
-    {"<50", "", true},     {"<50", "49", true},    {"<50", "50", false},  {"<50", "51", false},
-    {">50", "", false},    {">50", "49", false},   {">50", "50", false},  {">50", "51", true},
-    {"<13", "12.4", true}, {">12", "12.6", true},  {"<13", "12.6", false}, {">12", "12.4", false},
-    {"<99999", "99999", false}, {">0", "99999", false}, {"<1", " ", true},
-    {"50", "50", false},   {"=50", "50", false},   {"", "50", false},
+    {"<50", "", true},          {"<50", "49", true},    {"<50", "50", false},   {"<50", "51", false},
+    {">50", "", false},         {">50", "49", false},   {">50", "50", false},   {">50", "51", true},
+    {"<13", "12.4", true},      {">12", "12.6", true},  {"<13", "12.6", false}, {">12", "12.4", false},
+    {"<99999", "99999", false}, {">0", "99999", false}, {"<1", " ", true},      {"50", "50", false},
+    {"=50", "50", false},       {"", "50", false},
 };
 
 void PrintTo(const LengthCase& c, std::ostream* os) { *os << "'" << c.term << "' on '" << c.length << "'"; }

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "datafile/datafile.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/harness.h"
 #include "tourfixture.h"
 #include "tours/tours.h"
-#include "datafile/datafile.h"
 
 namespace zk {
 namespace {
@@ -26,12 +26,12 @@ std::string filled(std::string_view tail, std::size_t width) {
 
 std::string fixturefile() {
   std::string f;
-  f += quotedrecord(tourrecord({"Frankreich", "Elsass", u("Köln - Bonn"), "", "49", "Mai 2023",
-                                "", "", "", "", "", "", "Kathedrale"}));
+  f += quotedrecord(tourrecord(
+      {"Frankreich", "Elsass", u("Köln - Bonn"), "", "49", "Mai 2023", "", "", "", "", "", "", "Kathedrale"}));
   f += quotedrecord(tourrecord({"FRANKEN", "Oberfranken", u("Bonn - Köln"), "", "50"}));
   f += quotedrecord(tourrecord({"Deutschland", "Rheinland", u("Köln-Bonn"), "", "51"}));
-  f += quotedrecord(tourrecord({u("Österreich"), "Wachau", filled("Melk - Kre", 52), "ms - Wien", "",
-                                "", "", "", "", "", "", "", filled("Stift Me", 47), "lk"}));
+  f += quotedrecord(tourrecord({u("Österreich"), "Wachau", filled("Melk - Kre", 52), "ms - Wien", "", "", "", "", "",
+                                "", "", "", filled("Stift Me", 47), "lk"}));
   f += quotedrecord(tourrecord({"Schweiz", "Bodensee", "Konstanz - Bregenz", "", "99999"}));
   return f;
 }
@@ -53,9 +53,8 @@ struct Search {
     searchfield = static_cast<int16_t>(field);
     searchcrit[static_cast<std::size_t>(field)] = std::move(term);
     host.keys(keys);
-    return test::runWithKit(host, kit, [&] {
-      toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield);
-    });
+    return test::runWithKit(host, kit,
+                            [&] { toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield); });
   }
   std::string row(int r, int col, int n) { return test::at(kit.screen, r, col, n); }
   std::string screen() { return test::screenText(kit.screen); }
@@ -101,18 +100,13 @@ TEST_P(Criteria, FindsTheMatchingTours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Search, Criteria,
-    ::testing::Values(CriterionCase{1, "frank", {"Frankreich", "FRANKEN"}},
-                      CriterionCase{2, "rhein", {"Deutschland"}},
+    ::testing::Values(CriterionCase{1, "frank", {"Frankreich", "FRANKEN"}}, CriterionCase{2, "rhein", {"Deutschland"}},
                       CriterionCase{3, "köln/bonn", {"Frankreich", "FRANKEN", "Deutschland"}},
-                      CriterionCase{3, "Köln / Bonn", {"Frankreich"}},
-                      CriterionCase{3, "melk/krems", {"Österreich"}},
-                      CriterionCase{3, "Köln", {}},
-                      CriterionCase{4, "krems", {"Österreich"}},
+                      CriterionCase{3, "Köln / Bonn", {"Frankreich"}}, CriterionCase{3, "melk/krems", {"Österreich"}},
+                      CriterionCase{3, "Köln", {}}, CriterionCase{4, "krems", {"Österreich"}},
                       CriterionCase{5, "stift melk", {"Österreich"}},
-                      CriterionCase{6, "<50", {"Frankreich", "Österreich"}},
-                      CriterionCase{6, ">50", {"Deutschland"}},
-                      CriterionCase{6, "50", {}},
-                      CriterionCase{1, "", {}}));
+                      CriterionCase{6, "<50", {"Frankreich", "Österreich"}}, CriterionCase{6, ">50", {"Deutschland"}},
+                      CriterionCase{6, "50", {}}, CriterionCase{1, "", {}}));
 
 TEST(TourSearch, ShowsEachTourAndWaitsForSmallJOrN) {
   Search s;
@@ -258,7 +252,9 @@ TEST(TourPrint, Printout) {
   const std::string& out = host.capture().bytes;
   test::expectGolden("tours/tourprint.prn", out);
   // Spot checks that do not depend on the golden file.
-  EXPECT_EQ(out.substr(0, 6), "\r\n\r\n\x1B" "E");
+  EXPECT_EQ(out.substr(0, 6),
+            "\r\n\r\n\x1B"
+            "E");
   EXPECT_EQ(out.substr(out.size() - 6), "\r\r\n\f\r\n");
 }
 
@@ -280,7 +276,8 @@ TEST(DemoFile, ReadsWholeAndIsSearchable) {
       auto rec = readrecord(f, 15);
       ++count;
       for (std::size_t i = 0; i < 15; ++i) {
-        EXPECT_EQ(rec[i].size(), static_cast<std::size_t>(test::tourwidths[i])) << "tour " << count << " field " << i + 1;
+        EXPECT_EQ(rec[i].size(), static_cast<std::size_t>(test::tourwidths[i]))
+            << "tour " << count << " field " << i + 1;
       }
     }
   }

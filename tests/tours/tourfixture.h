@@ -18,8 +18,10 @@ inline std::vector<std::string> tourrecord(std::vector<std::string> fields) {
     auto& f = fields[i];
     auto w = static_cast<std::size_t>(tourwidths[i]);
     if (f.size() >= w) continue;
-    if (i == 4 || i == 5) f.insert(0, w - f.size(), ' ');
-    else f.resize(w, ' ');
+    if (i == 4 || i == 5)
+      f.insert(0, w - f.size(), ' ');
+    else
+      f.resize(w, ' ');
   }
   return fields;
 }

@@ -1,11 +1,11 @@
 // The evaluation of one rider on screen and on the printer.
 #include <gtest/gtest.h>
 
+#include "datafile/datafile.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
-#include "datafile/datafile.h"
 #include "training/training.h"
 
 namespace zk {
@@ -21,8 +21,8 @@ std::string pad(std::string_view s, std::size_t n) {
 std::string rec(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
                 std::string_view cad, std::string_view remark) {
   auto right = [](std::string_view s, std::size_t n) { return std::string(n - s.size(), ' ') + std::string(s); };
-  return encoderecord({pad(name, 25), right(date, 10), right(dist, 5), right(speed, 4), right(cad, 2),
-                       pad(remark, 26)});
+  return encoderecord(
+      {pad(name, 25), right(date, 10), right(dist, 5), right(speed, 4), right(cad, 2), pad(remark, 26)});
 }
 
 std::string date(int i) {
@@ -66,7 +66,9 @@ struct EvalFixture : ::testing::Test {
 TEST_F(EvalFixture, ListsOnlyTheRiderAndAveragesOverHisRecords) {
   dir.write(file, rec("Anna Schmidt", "01.05.2024", "40", "20", "80", "Regen, kalt") +
                       rec("Bernd Meier", "01.05.2024", "100", "35", "99", "fremd") +
-                      rec("ANNA SCHMIDT", "02.05.2024", "12.5", "30", "90", "R\x81" "ckenwind") +
+                      rec("ANNA SCHMIDT", "02.05.2024", "12.5", "30", "90",
+                          "R\x81"
+                          "ckenwind") +
                       rec("Bernd Meier", "03.05.2024", "100", "35", "99", "fremd"));
   ASSERT_FALSE(eval());  // stops at the key box after the totals
   EXPECT_EQ(at(5, 20, 36), "Auswertung der Werte für AnnaSchmidt");
@@ -87,8 +89,8 @@ TEST_F(EvalFixture, ListsOnlyTheRiderAndAveragesOverHisRecords) {
 // blanked, and the totals open the next page above the key box.
 struct TotalsCase {
   const char* name;
-  int records;       // Anna's records
-  bool otherAfter;   // one record of Bernd after them
+  int records;         // Anna's records
+  bool otherAfter;     // one record of Bernd after them
   const char* totals;  // row 10 from column 17
 };
 
@@ -128,12 +130,12 @@ TEST_P(TotalsOnTheirOwnPage, RecordsFirstThenTheTotalsAboveTheKeyBox) {
 
 // 10+...+20 = 165 km over 11 records, 186 over 12; speeds and cadences from
 // annaRecords.
-INSTANTIATE_TEST_SUITE_P(
-    Training, TotalsOnTheirOwnPage,
-    ::testing::Values(TotalsCase{"ElevenRecords", 11, false, " 165.0          24.6        84"},
-                      TotalsCase{"TwelveRecords", 12, false, " 186.0          24.3        84"},
-                      TotalsCase{"ElevenThenAnotherRider", 11, true, " 165.0          24.6        84"}),
-    [](const ::testing::TestParamInfo<TotalsCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Training, TotalsOnTheirOwnPage,
+                         ::testing::Values(TotalsCase{"ElevenRecords", 11, false, " 165.0          24.6        84"},
+                                           TotalsCase{"TwelveRecords", 12, false, " 186.0          24.3        84"},
+                                           TotalsCase{"ElevenThenAnotherRider", 11, true,
+                                                      " 165.0          24.6        84"}),
+                         [](const ::testing::TestParamInfo<TotalsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(EvalFixture, TwelveRecordsThenAnotherRiderTotalsOnTheNextPage) {
   dir.write(file, annaRecords(12) + rec("Bernd Meier", "01.06.2024", "99", "30", "90", "fremd"));

@@ -12,8 +12,7 @@ namespace zk::helpc {
 
 namespace {
 
-constexpr std::string_view signature =
-    "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
+constexpr std::string_view signature = "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
 constexpr int maxWidth = 74, maxName = 67, maxLines = 249, maxLinks = 166;
 
 struct SrcLine {
@@ -22,9 +21,9 @@ struct SrcLine {
 };
 
 struct Topic {
-  std::string name;  // CP437
+  std::string name;     // CP437
   std::string srcName;  // as written, for messages
-  std::string title;  // UTF-8 source
+  std::string title;    // UTF-8 source
   int titleLine = 0;
   int line = 0;
   std::vector<SrcLine> lines;
@@ -136,7 +135,8 @@ class Compiler {
           if (toCp437(arg, lineNo, t.name)) {
             if (t.name.size() > maxName) error(lineNo, "topic name longer than 67 characters");
             for (const auto& o : topics_) {
-              if (o.name == t.name) error(lineNo, "duplicate topic name '" + arg + "' (first at line " + std::to_string(o.line) + ")");
+              if (o.name == t.name)
+                error(lineNo, "duplicate topic name '" + arg + "' (first at line " + std::to_string(o.line) + ")");
             }
           }
           t.title = arg;
@@ -174,7 +174,8 @@ class Compiler {
     if (toCp437(t.title, t.titleLine, title)) {
       int x = 0;
       for (char c : title) x += c == '\t' ? 8 - x % 8 : 1;
-      if (x > width_) error(t.titleLine, "title is " + std::to_string(x) + " columns wide, the width is " + std::to_string(width_));
+      if (x > width_)
+        error(t.titleLine, "title is " + std::to_string(x) + " columns wide, the width is " + std::to_string(width_));
       if (title.size() > 255) error(t.titleLine, "title longer than 255 bytes");
     }
     t.title = title;
@@ -249,11 +250,13 @@ class Compiler {
       }
       if (!ok) continue;
       if (x > width_) {
-        error(l.line, "line is " + std::to_string(x) + " columns wide on screen, the width is " + std::to_string(width_));
+        error(l.line,
+              "line is " + std::to_string(x) + " columns wide on screen, the width is " + std::to_string(width_));
       }
       std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(width_) + 20, 255);
       if (out.size() > limit) {
-        error(l.line, "line takes " + std::to_string(out.size()) + " bytes with its links, at most " + std::to_string(limit) + " are allowed");
+        error(l.line, "line takes " + std::to_string(out.size()) + " bytes with its links, at most " +
+                          std::to_string(limit) + " are allowed");
       }
       t.stored.push_back(std::move(out));
     }

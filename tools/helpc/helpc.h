@@ -50,10 +50,10 @@ struct Message {
 };
 
 struct Result {
-  bool ok = false;          // no errors
-  std::string bytes;        // the .hlp file when ok
+  bool ok = false;    // no errors
+  std::string bytes;  // the .hlp file when ok
   std::vector<Message> messages;
-  int topics = 0;           // real topics
+  int topics = 0;  // real topics
 };
 
 struct Options {

@@ -30,7 +30,8 @@ bool isFit(std::string_view b) { return b.size() >= 12 && b.substr(8, 4) == ".FI
 std::string readError(int code) {
   switch (code) {
     case ENOENT: return "Datei nicht gefunden";
-    case EACCES: case EPERM: return "keine Leseberechtigung";
+    case EACCES:
+    case EPERM: return "keine Leseberechtigung";
     case EISDIR: return "ist ein Ordner";
     default: return "Datei nicht lesbar";
   }
@@ -75,8 +76,6 @@ Decoded readActivities(const std::filesystem::path& path) {
   return decode(bytes, formatOf(path.filename().string()));
 }
 
-bool imported(const Activity& activity, bool allsports) {
-  return allsports || activity.sport == Sport::cycling;
-}
+bool imported(const Activity& activity, bool allsports) { return allsports || activity.sport == Sport::cycling; }
 
 }  // namespace zk::importer

@@ -18,7 +18,7 @@ enum class Sport { cycling, other };
 
 // One activity of a file (a multisport FIT file holds one per session).
 struct Activity {
-  std::int64_t start = 0;         // UTC, seconds since 1970-01-01
+  std::int64_t start = 0;  // UTC, seconds since 1970-01-01
   Sport sport = Sport::cycling;
   std::string sportname;          // as the file says it (UTF-8), for messages; empty when it says none
   double distance = 0;            // metres

@@ -26,23 +26,23 @@ struct BaseType {
 };
 constexpr std::uint8_t stringType = 7;
 constexpr std::array<BaseType, 17> baseTypes = {{
-    {1, false, false, 0xFF},                   // enum
-    {1, true, false, 0x7F},                    // sint8
-    {1, false, false, 0xFF},                   // uint8
-    {2, true, false, 0x7FFF},                  // sint16
-    {2, false, false, 0xFFFF},                 // uint16
-    {4, true, false, 0x7FFFFFFF},              // sint32
-    {4, false, false, 0xFFFFFFFF},             // uint32
-    {1, false, false, 0x00},                   // string
-    {4, false, true, 0xFFFFFFFF},              // float32
-    {8, false, true, ~std::uint64_t{0}},       // float64
-    {1, false, false, 0x00},                   // uint8z
-    {2, false, false, 0x0000},                 // uint16z
-    {4, false, false, 0x00000000},             // uint32z
-    {1, false, false, 0xFF},                   // byte
-    {8, true, false, 0x7FFFFFFFFFFFFFFF},      // sint64
-    {8, false, false, ~std::uint64_t{0}},      // uint64
-    {8, false, false, 0},                      // uint64z
+    {1, false, false, 0xFF},               // enum
+    {1, true, false, 0x7F},                // sint8
+    {1, false, false, 0xFF},               // uint8
+    {2, true, false, 0x7FFF},              // sint16
+    {2, false, false, 0xFFFF},             // uint16
+    {4, true, false, 0x7FFFFFFF},          // sint32
+    {4, false, false, 0xFFFFFFFF},         // uint32
+    {1, false, false, 0x00},               // string
+    {4, false, true, 0xFFFFFFFF},          // float32
+    {8, false, true, ~std::uint64_t{0}},   // float64
+    {1, false, false, 0x00},               // uint8z
+    {2, false, false, 0x0000},             // uint16z
+    {4, false, false, 0x00000000},         // uint32z
+    {1, false, false, 0xFF},               // byte
+    {8, true, false, 0x7FFFFFFFFFFFFFFF},  // sint64
+    {8, false, false, ~std::uint64_t{0}},  // uint64
+    {8, false, false, 0},                  // uint64z
 }};
 
 // The values the import reads, each in a slot of its own.
@@ -63,12 +63,24 @@ struct Wanted {
 constexpr Wanted wantedFields[] = {
     {msgFileId, 4, start, 1},  // time_created
     {msgSport, 0, sport, 1},
-    {msgSession, 2, start, 1},       {msgSession, 5, sport, 1},      {msgSession, 7, elapsed, 1000},
-    {msgSession, 8, timer, 1000},    {msgSession, 9, distance, 100}, {msgSession, 14, avgspeed, 1000},
-    {msgSession, 124, enhspeed, 1000}, {msgSession, 18, cadence, 1}, {msgSession, 253, stamp, 1},
-    {msgLap, 2, start, 1},           {msgLap, 25, sport, 1},         {msgLap, 7, elapsed, 1000},
-    {msgLap, 8, timer, 1000},        {msgLap, 9, distance, 100},     {msgLap, 13, avgspeed, 1000},
-    {msgLap, 110, enhspeed, 1000},   {msgLap, 17, cadence, 1},       {msgLap, 253, stamp, 1},
+    {msgSession, 2, start, 1},
+    {msgSession, 5, sport, 1},
+    {msgSession, 7, elapsed, 1000},
+    {msgSession, 8, timer, 1000},
+    {msgSession, 9, distance, 100},
+    {msgSession, 14, avgspeed, 1000},
+    {msgSession, 124, enhspeed, 1000},
+    {msgSession, 18, cadence, 1},
+    {msgSession, 253, stamp, 1},
+    {msgLap, 2, start, 1},
+    {msgLap, 25, sport, 1},
+    {msgLap, 7, elapsed, 1000},
+    {msgLap, 8, timer, 1000},
+    {msgLap, 9, distance, 100},
+    {msgLap, 13, avgspeed, 1000},
+    {msgLap, 110, enhspeed, 1000},
+    {msgLap, 17, cadence, 1},
+    {msgLap, 253, stamp, 1},
 };
 
 using Values = std::array<std::optional<double>, slotcount>;
@@ -85,8 +97,8 @@ struct Definition {
   bool defined = false;
   bool big = false;
   std::uint16_t global = 0;
-  std::uint32_t size = 0;      // bytes of one data message
-  std::int64_t stampat = -1;   // offset of the timestamp field, when there is one
+  std::uint32_t size = 0;        // bytes of one data message
+  std::int64_t stampat = -1;     // offset of the timestamp field, when there is one
   std::vector<FieldDef> fields;  // the wanted ones only
 };
 
@@ -144,7 +156,7 @@ std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool
   } else if (t.issigned) {
     int bits = 8 * t.size;
     std::int64_t s = bits < 64 && (raw >> (bits - 1)) ? static_cast<std::int64_t>(raw) - (std::int64_t{1} << bits)
-                                                       : static_cast<std::int64_t>(raw);
+                                                      : static_cast<std::int64_t>(raw);
     v = static_cast<double>(s);
   } else {
     v = static_cast<double>(raw);
@@ -166,7 +178,8 @@ std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc) {
     }
     return t;
   }();
-  for (char ch : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF]);
+  for (char ch : bytes)
+    crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF]);
   return crc;
 }
 
@@ -317,10 +330,11 @@ const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out) {
 }
 
 std::string fitSportName(int n) {
-  static constexpr const char* names[] = {
-      "Allgemein", "Laufen",  "Radfahren",   "Wechsel",     "Fitnessgerät", "Schwimmen",   "Basketball", "Fußball",
-      "Tennis",    "American Football", "Training", "Gehen", "Skilanglauf", "Ski alpin", "Snowboard", "Rudern",
-      "Bergsteigen", "Wandern", "Multisport", "Paddeln", "Fliegen", "E-Bike"};
+  static constexpr const char* names[] = {"Allgemein", "Laufen",      "Radfahren",   "Wechsel",    "Fitnessgerät",
+                                          "Schwimmen", "Basketball",  "Fußball",     "Tennis",     "American Football",
+                                          "Training",  "Gehen",       "Skilanglauf", "Ski alpin",  "Snowboard",
+                                          "Rudern",    "Bergsteigen", "Wandern",     "Multisport", "Paddeln",
+                                          "Fliegen",   "E-Bike"};
   if (n >= 0 && n < static_cast<int>(std::size(names))) return names[n];
   return "Sportart " + std::to_string(n);
 }
@@ -354,7 +368,8 @@ Values sumLaps(const std::vector<Values>& laps) {
   if (laps.size() == 1) return laps.front();
   Values sum{};
   sum[start] = laps.front()[start];
-  if (!sum[start] && laps.front()[stamp] && laps.front()[elapsed]) sum[start] = *laps.front()[stamp] - *laps.front()[elapsed];
+  if (!sum[start] && laps.front()[stamp] && laps.front()[elapsed])
+    sum[start] = *laps.front()[stamp] - *laps.front()[elapsed];
   sum[sport] = laps.front()[sport];
   double dist = 0, time = 0, cadtime = 0, cadsum = 0, plainsum = 0;
   int cadcount = 0;

@@ -62,8 +62,8 @@ std::optional<double> parseIsoTime(std::string_view s) {
     s.remove_suffix(1);
   std::size_t p = 0;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() ||
-      s[p++] != '-' || !digits(s, p, 2, d))
+  if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() || s[p++] != '-' ||
+      !digits(s, p, 2, d))
     return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > monthDays(y, mo)) return std::nullopt;
   double fraction = 0;

@@ -46,7 +46,7 @@ int readSpool(const char* in, std::string& bytes, struct stat& st) {
 // The output names the spool file itself (by a link, another path or the
 // same name): writing it would destroy the reports.
 bool sameFile(const char* out, const struct stat& spool) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(out, &st) == 0 && st.st_dev == spool.st_dev && st.st_ino == spool.st_ino;
 }
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   std::string bytes;
-  struct stat spool{};
+  struct stat spool {};
   if (int error = readSpool(in, bytes, spool); error != 0) {
     std::fprintf(stderr, "zirkano-prn2pdf: %s kann nicht gelesen werden: %s\n", in, std::strerror(error));
     return 1;
