@@ -61,7 +61,7 @@ std::vector<std::string> tour(long i) {
 
 int gen(long n, const char* path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (long i = 0; i < n; ++i) out << zk::encoderecord(tour(i));
+  for (long i = 0; i < n; ++i) out << zk::encodeRecord(tour(i));
   out.close();
   std::printf("generated %ld records, %lld bytes, max RSS %ld KiB\n", n,
               static_cast<long long>(std::filesystem::file_size(path)), maxrsskb());

@@ -87,7 +87,7 @@ std::vector<std::string> readrecord(InFile& f, int n) {
   return fields;
 }
 
-std::string encoderecord(const std::vector<std::string>& fields) {
+std::string encodeRecord(const std::vector<std::string>& fields) {
   std::string out;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
@@ -102,7 +102,7 @@ std::string encoderecord(const std::vector<std::string>& fields) {
 
 void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields) {
   RecordAppender out(disk.resolve(filename));
-  out.append(encoderecord(fields));
+  out.append(encodeRecord(fields));
   out.finish();
 }
 
@@ -149,7 +149,7 @@ float fieldvalue(std::string_view text) {
 
 bool namematch(std::string_view wanted, std::string_view stored) {
   // compare counts positions beyond the end of a shorter text as blanks.
-  return comparetext(wanted, stored, 1, 24, 1) == -1;
+  return compareText(wanted, stored, 1, 24, 1) == -1;
 }
 
 }  // namespace zk

@@ -23,7 +23,7 @@ std::vector<std::string> readrecord(InFile& f, int n);
 // unchanged; see RecordAppender.
 void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields);
 // The bytes saverecord writes for one record.
-std::string encoderecord(const std::vector<std::string>& fields);
+std::string encodeRecord(const std::vector<std::string>& fields);
 // Numeric value of a field: "  12.5" is 12.5, "12,5" is 12, blanks 0.
 float fieldvalue(std::string_view text);
 // The rider rule: the first 24 characters equal, case ignored.

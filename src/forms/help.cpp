@@ -16,19 +16,19 @@ constexpr std::array<std::string_view, 5> contextTopics{"Ablauf", "Laden Datei",
 
 }  // namespace
 
-void showhelpfile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show) {
+void showHelpFile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show) {
   helpwindow(kit, top, height);
   helpoutfit(kit, 1);
-  showstatus(kit, texts::helpstatus);
+  showStatus(kit, texts::helpstatus);
   if (show) help(kit, file, topic, 0);
   // Always the main line: a form that had its own writes it again itself.
-  showstatus(kit, texts::mainstatus);
+  showStatus(kit, texts::mainstatus);
 }
 
 void helptopic(Kit& kit, int n) {
   beep(kit);
   bool known = n >= 0 && n < static_cast<int>(contextTopics.size());
-  showhelpfile(kit, 3, 21, "zikhilf.hlp", known ? contextTopics[static_cast<std::size_t>(n)] : "", known);
+  showHelpFile(kit, 3, 21, "zikhilf.hlp", known ? contextTopics[static_cast<std::size_t>(n)] : "", known);
 }
 
 }  // namespace zk

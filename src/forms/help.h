@@ -12,6 +12,6 @@ namespace zk {
 void helptopic(Kit& kit, int n);
 // The help window from row top, height rows, showing topic of file (nothing
 // when show is false); the main status line is written again afterwards.
-void showhelpfile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show = true);
+void showHelpFile(Kit& kit, int top, int height, std::string_view file, std::string_view topic, bool show = true);
 
 }  // namespace zk

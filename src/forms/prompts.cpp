@@ -106,7 +106,7 @@ int printOnEnter(Kit& kit, const std::function<void()>& print) {
   return k == chr::enter ? k : helpOrAbort(kit, printingTopic);
 }
 
-void showstatus(Kit& kit, std::string_view text) { statusline(kit, 25, text, statusColour, statusKeyColour); }
+void showStatus(Kit& kit, std::string_view text) { statusline(kit, 25, text, statusColour, statusKeyColour); }
 
 void clearwork(Kit& kit) {
   const std::string blanks(77, ' ');
@@ -124,7 +124,7 @@ void drawframe(Kit& kit, std::string_view title) {
   }
 }
 
-bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext) {
+bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext) {
   std::string_view name = trimBlanks(savefile);
   auto dot = name.rfind('.');
   // The name part must be a DOS name part too: a typed "tour.tou" would

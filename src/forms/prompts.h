@@ -28,7 +28,7 @@ int helpOrAbort(Kit& kit, int topic);
 // aborts. Returns the key as commandkey reports it (ESC: nothing printed).
 int printOnEnter(Kit& kit, const std::function<void()>& print);
 // Writes a status line on row 25 in the status colours.
-void showstatus(Kit& kit, std::string_view text);
+void showStatus(Kit& kit, std::string_view text);
 // Blanks rows 4-23, columns 2-78 in the current colour.
 void clearwork(Kit& kit);
 // The double-line frame of a full-screen form with its title on row 3.
@@ -42,6 +42,6 @@ void notice(Kit& kit, std::string_view row2, std::string_view row4 = {}, std::st
 // ".lst") with a name part before saving records of that kind; when it does
 // not, asks for a fitting name. False when the user gave none (nothing may be
 // saved then); savefile holds the fitting name otherwise.
-bool fitsavename(Kit& kit, std::string& savefile, std::string_view ext);
+bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext);
 
 }  // namespace zk

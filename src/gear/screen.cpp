@@ -26,7 +26,7 @@ constexpr int keyEnter = 13, keyEsc = 27, keyF1 = 59, keyF3 = 61, keyF4 = 62, ke
 // up), so these screens read keys as commands only.
 int gearkey(Kit& kit) { return commandkey(kit); }
 
-void showgearstatus(Kit& kit) { showstatus(kit, texts::gearstatus); }
+void showgearstatus(Kit& kit) { showStatus(kit, texts::gearstatus); }
 
 // One tooth count field, edited until ENTER accepts it.
 int16_t toothfield(Kit& kit, int row, int col, std::string& text) {
@@ -114,7 +114,7 @@ void stepteeth(GearSet& set, std::size_t j, int step) {
 void cleanup(Kit& kit) {
   closewindow(kit);
   clearwork(kit);
-  showstatus(kit, texts::mainstatus);
+  showStatus(kit, texts::mainstatus);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void gearcalc(Kit& kit, int16_t& printeron) {
   std::array<std::string, 11> ringtexts{}, sprockettexts{};
 
   clearwork(kit);
-  showstatus(kit, texts::editstatus);
+  showStatus(kit, texts::editstatus);
   drawframe(kit, " E R M I T T L U N G  D E R  E N T F A L T U N G ");
   openwindow(kit, 5, 8, 5, 65, 31, 1, 0);
   wtitle(kit, 2, "Eingabeblock", 31);

@@ -17,10 +17,10 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 bool sameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && comparetext(a, b, 1, static_cast<int>(a.size()), 1) == -1;
+  return a.size() == b.size() && compareText(a, b, 1, static_cast<int>(a.size()), 1) == -1;
 }
 
-int comparetext(std::string_view a, std::string_view b, int start, int count, int nocase) {
+int compareText(std::string_view a, std::string_view b, int start, int count, int nocase) {
   // Positions beyond either text count as blanks, so nothing is read past
   // the end of a shorter string.
   auto at = [](std::string_view s, long i) -> uint8_t {

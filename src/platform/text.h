@@ -14,6 +14,6 @@ std::string_view trimBlanks(std::string_view s);
 bool sameNoCase(std::string_view a, std::string_view b);
 // -1 when count characters of a and b from start (1-based) are equal, else 0;
 // positions beyond either text count as blanks. nocase != 0 ignores case.
-int comparetext(std::string_view a, std::string_view b, int start, int count, int nocase);
+int compareText(std::string_view a, std::string_view b, int start, int count, int nocase);
 
 }  // namespace zk

@@ -29,7 +29,7 @@ int adaptertype(Kit& kit) {
 int monochrome(Kit& kit) { return adaptertype(kit) == 1 ? -1 : 0; }
 
 int compare(std::string_view a, std::string_view b, int start, int count, int nocase) {
-  return comparetext(a, b, start, count, nocase);
+  return compareText(a, b, start, count, nocase);
 }
 
 }  // namespace zk

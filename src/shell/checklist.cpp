@@ -127,9 +127,9 @@ void checkprint(Kit& kit, int count, const std::string& listname, const std::str
 void checksave(Kit& kit, const std::string& file, const std::string& listname, const std::string& tour,
                const std::vector<std::string>& items, int count) {
   // One quoted field per line; the whole list replaces the old file at once.
-  std::string bytes = encoderecord({listname}) + encoderecord({tour});
+  std::string bytes = encodeRecord({listname}) + encodeRecord({tour});
   for (int k = 1; k <= count; ++k) {
-    bytes += encoderecord(
+    bytes += encodeRecord(
         {static_cast<std::size_t>(k) <= items.size() ? items[static_cast<std::size_t>(k - 1)] : std::string()});
   }
   replaceFile(kit.host.disk(), file, bytes);
@@ -155,7 +155,7 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
   lineedit(kit, 5, 20, namemask, listname, 32);
   lineedit(kit, 6, 20, namemask, tour, 32);
   printat(kit, 7, 5, std::string(70, '='));
-  showstatus(kit, texts::editstatus);
+  showStatus(kit, texts::editstatus);
 
   const std::string itemmask(16, 'l');
   std::vector<FieldPos> fields;
@@ -169,7 +169,7 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
   editfields(kit, field, fields, items, 32);
   if (commandkey(kit) == 59) {
     helptopic(kit, 4);
-    showstatus(kit, texts::editstatus);
+    showStatus(kit, texts::editstatus);
   } else if (commandkey(kit) == 68) {
     onabort();
   }
@@ -179,11 +179,11 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
       if (fileloaded != 0) savefile = loadedfile;
       // A checklist only ever replaces a checklist: a save name of another
       // kind (given for training or tours) would destroy that file.
-      if (fitsavename(kit, savefile, ".lst")) checksave(kit, savefile, listname, tour, items, itemCount);
+      if (fitSaveName(kit, savefile, ".lst")) checksave(kit, savefile, listname, tour, items, itemCount);
     }
   }
   if (printeron != 0) checkprint(kit, itemCount, listname, tour, items);
-  showstatus(kit, texts::mainstatus);
+  showStatus(kit, texts::mainstatus);
 }
 
 }  // namespace zk

@@ -6,13 +6,13 @@
 
 namespace zk {
 
-void readmanual(Kit& kit) { showhelpfile(kit, 3, 21, "lesezhb.hlp", "Einleitung"); }
+void readmanual(Kit& kit) { showHelpFile(kit, 3, 21, "lesezhb.hlp", "Einleitung"); }
 
-void farewell(Kit& kit) { showhelpfile(kit, 3, 21, "reclame.hlp", "Programme"); }
+void farewell(Kit& kit) { showHelpFile(kit, 3, 21, "reclame.hlp", "Programme"); }
 
 void tipstricks(Kit& kit) {
   drawframe(kit, " T I P S  &  T R I C K S  U M'S  Z I R K A N O ");
-  showhelpfile(kit, 4, 20, "ziktips.hlp", "Allgemeines");
+  showHelpFile(kit, 4, 20, "ziktips.hlp", "Allgemeines");
 }
 
 void printmanual(Kit& kit) {

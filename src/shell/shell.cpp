@@ -261,7 +261,7 @@ void restartpoint(Kit& kit, ShellState& st) {
   }
   assigntexts(st);
   menupalette(kit, 2);
-  showstatus(kit, st.mainstatus);
+  showStatus(kit, st.mainstatus);
   menukeys(kit, exits::mainMenu);
 }
 

@@ -15,7 +15,7 @@
 namespace zk {
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
-  showstatus(kit, texts::editstatus);
+  showStatus(kit, texts::editstatus);
   for (;;) {
     int field = 1;
     std::vector<std::string> rec(tourfield::count);
@@ -36,7 +36,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       switch (commandkey(kit)) {
         case 59:
           helptopic(kit, 4);
-          showstatus(kit, texts::editstatus);
+          showStatus(kit, texts::editstatus);
           break;
         case 68: onabort();
         case 27: finished = true; break;
@@ -44,13 +44,13 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       }
       // A tour file takes tour records only: a save name of another kind is
       // mended (or declined) before anything is written.
-      if (savenamed == 1 && asksave(kit) == 1 && fitsavename(kit, savefile, ".tou")) {
+      if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tou")) {
         saverecord(kit.host.disk(), savefile, rec);
       }
     }
     if (askendinput(kit) == 1) break;
   }
-  showstatus(kit, texts::mainstatus);
+  showStatus(kit, texts::mainstatus);
 }
 
 }  // namespace zk

@@ -141,7 +141,7 @@ void norecords(Kit& kit) {
 }  // namespace
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
-  showstatus(kit, texts::editstatus);
+  showStatus(kit, texts::editstatus);
   for (;;) {
     int field = 1;
     std::array<std::string, fieldcount> fields{};
@@ -163,7 +163,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       int k = commandkey(kit);
       if (k == keyF1) {
         helptopic(kit, 4);
-        showstatus(kit, texts::editstatus);
+        showStatus(kit, texts::editstatus);
       } else if (k == keyF10) {
         onabort();
       } else if (k == keyEsc) {
@@ -171,14 +171,14 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       }
       if (savenamed == 1 && asksave(kit) == 1) {
         // A save name given in another section would mix kinds of records.
-        if (fitsavename(kit, savefile, ".tra")) {
+        if (fitSaveName(kit, savefile, ".tra")) {
           saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
         }
       }
     }
     if (askendinput(kit) == 1) break;
   }
-  showstatus(kit, texts::mainstatus);
+  showStatus(kit, texts::mainstatus);
 }
 
 void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile, int16_t& printeron) {

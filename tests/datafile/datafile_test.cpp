@@ -136,7 +136,7 @@ TEST(ReadField, OverlongFieldIsStringTooLong) {
 }
 
 TEST(EncodeRecord, QuotesEveryFieldAndReplacesQuotes) {
-  EXPECT_EQ(encoderecord({"Anna", " 12,5", "say \"hi\""}), "\"Anna\",\" 12,5\",\"say 'hi'\"\r\n");
+  EXPECT_EQ(encodeRecord({"Anna", " 12,5", "say \"hi\""}), "\"Anna\",\" 12,5\",\"say 'hi'\"\r\n");
 }
 
 TEST(SaveRecord, RoundTripOfRandomTexts) {

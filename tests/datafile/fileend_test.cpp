@@ -30,7 +30,7 @@ const Fields neu = {"Peter Neu", "03.05.2024", "  12", "18.0", "70", "neu"};
 
 // A record as saverecord writes it, without its line end.
 std::string line(const Fields& f) {
-  std::string r = encoderecord(f);
+  std::string r = encodeRecord(f);
   return r.substr(0, r.size() - 2);
 }
 
@@ -150,7 +150,7 @@ TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
   saverecord(disk, "T.TRA", neu);
   const std::string after = dir.read("T.TRA");
   EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
-  EXPECT_EQ(after, c.kept + c.added + encoderecord(neu) + (c.mark ? "\x1A" : ""));
+  EXPECT_EQ(after, c.kept + c.added + encodeRecord(neu) + (c.mark ? "\x1A" : ""));
   auto want = c.records;
   want.push_back(neu);
   EXPECT_EQ(readRecords(disk, "T.TRA"), want);
@@ -178,11 +178,11 @@ TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
   Disk disk(dir.path);
   const std::string before = line(anna) + "\r\n\r\n\x1A";
   dir.write("T.TRA", before);
-  const std::string first = line(anna) + "\r\n" + encoderecord(neu) + "\x1A";
+  const std::string first = line(anna) + "\r\n" + encodeRecord(neu) + "\x1A";
   int error = inChildWithSizeLimit(first.size() + 10, [&] {
     RecordAppender out(disk.resolve("T.TRA"));
-    out.append(encoderecord(neu));
-    out.append(encoderecord(bernd));
+    out.append(encodeRecord(neu));
+    out.append(encodeRecord(bernd));
   });
   EXPECT_EQ(error, err::diskFull);
   EXPECT_EQ(dir.read("T.TRA"), first);
@@ -206,7 +206,7 @@ TEST(RecordAppender, ManyRecordsInOneRunEndWithOneMark) {
   dir.write("T.TRA", line(anna) + "\x1A\r\n");
   {
     RecordAppender out(disk.resolve("T.TRA"));
-    for (int i = 0; i < 50; ++i) out.append(encoderecord(bernd));
+    for (int i = 0; i < 50; ++i) out.append(encodeRecord(bernd));
     // Left without finish(), as when an error unwinds: the records stay.
   }
   const std::string after = dir.read("T.TRA");
@@ -347,9 +347,9 @@ struct WholeProgram : test::ProgramFixture {
 };
 
 TEST_F(WholeProgram, TrainingFileEndingInBlankLinesShowsEveryRecordAndTheTotals) {
-  dir.write("log.tra", encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"}) +
-                           encoderecord({"Bernd Meier", "01.05.2024", " 100", "35.0", "99", "fremd"}) +
-                           encoderecord({"Anna Schmidt", "02.05.2024", "  20", "22.5", "90", "Wind"}) + "\r\n\r\n");
+  dir.write("log.tra", encodeRecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"}) +
+                           encodeRecord({"Bernd Meier", "01.05.2024", " 100", "35.0", "99", "fremd"}) +
+                           encodeRecord({"Anna Schmidt", "02.05.2024", "  20", "22.5", "90", "Wind"}) + "\r\n\r\n");
   auto r =
       run(" adaAnna Schmidt{Enter}"
           "efl{Enter}{Enter}x"
@@ -367,7 +367,7 @@ TEST_F(WholeProgram, TourFileEndingInBlankLinesIsSearchedToItsEnd) {
   tour[0] = "Frankreich";
   std::vector<std::string> other = tour;
   other[0] = "Italien";
-  dir.write("reise.tou", encoderecord(tour) + encoderecord(other) + blankLines);
+  dir.write("reise.tou", encodeRecord(tour) + encodeRecord(other) + blankLines);
   // the first tour shows; going on, the search reaches the end of the file
   auto r =
       run(" arslFrankreich{Enter}"
@@ -395,7 +395,7 @@ TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
 }
 
 TEST_F(WholeProgram, RecordEnteredIntoAFileEndingInCtrlZShowsInTheEvaluation) {
-  const std::string first = encoderecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"});
+  const std::string first = encodeRecord({"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen"});
   dir.write("log.tra", first + "\r\n\x1A\r\n");
   auto r =
       run(" ade"

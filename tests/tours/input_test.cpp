@@ -56,7 +56,7 @@ TEST(TourInput, EnteredTourIsAppendedWhenSaveIsAnswered) {
   // Every field at its full width, also those the cursor never entered.
   auto want = tourrecord({"Frankreich", "Elsass", cp437::fromUtf8("Straßburg - Colmar,"), "Mulhouse", "85"});
   ASSERT_EQ(in.files().size(), 1u);
-  EXPECT_EQ(in.dir.read(in.files()[0].string()), encoderecord(want));
+  EXPECT_EQ(in.dir.read(in.files()[0].string()), encodeRecord(want));
   EXPECT_EQ(in.records(), std::vector<std::vector<std::string>>{want});
   EXPECT_EQ(in.host.keysLeft(), 0u);
   EXPECT_EQ(test::at(in.kit.screen, 25, 1, 80).find("Editieren"), std::string::npos);

@@ -21,7 +21,7 @@ std::string pad(std::string_view s, std::size_t n) {
 std::string rec(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
                 std::string_view cad, std::string_view remark) {
   auto right = [](std::string_view s, std::size_t n) { return std::string(n - s.size(), ' ') + std::string(s); };
-  return encoderecord(
+  return encodeRecord(
       {pad(name, 25), right(date, 10), right(dist, 5), right(speed, 4), right(cad, 2), pad(remark, 26)});
 }
 

@@ -40,7 +40,7 @@ TEST(FitSaveName, FittingNamesAreKept) {
   Kit kit(host);
   for (std::string name : {"tag1    .tra", "TAG1.TRA", "  log.Tra  "}) {
     std::string keep = name;
-    EXPECT_TRUE(fitsavename(kit, name, ".tra")) << keep;
+    EXPECT_TRUE(fitSaveName(kit, name, ".tra")) << keep;
     EXPECT_EQ(name, keep);
   }
   EXPECT_EQ(host.waits, 0);
@@ -52,7 +52,7 @@ TEST(FitSaveName, OtherNamesAreQuestioned) {
   Kit kit(host);
   for (std::string name : {"reise   .tou", "    .tra", "", "tra", "log.lst", "log.trax", "tag.tra .tra"}) {
     std::string keep = name;
-    EXPECT_THROW(fitsavename(kit, name, ".tra"), ScriptExhausted) << keep;  // waits for an answer
+    EXPECT_THROW(fitSaveName(kit, name, ".tra"), ScriptExhausted) << keep;  // waits for an answer
     EXPECT_EQ(name, keep);
   }
 }
@@ -74,14 +74,14 @@ TEST_F(InputFixture, FormLayout) {
 
 const std::string annaKeys = "Anna Schmidt{Enter}01.05.2024{Enter}45.5{Enter}25.3{Enter}85{Enter}Regen, kalt{Esc}";
 const std::string annaBytes =
-    encoderecord({pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
+    encodeRecord({pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
 
 // These drive the real form editor and the input box.
 TEST_F(InputFixture, TwoRidersSaved) {
   host.keys(annaKeys + "jn");
   host.keys("Bernd M\xC3\xBCller{Enter}02.05.2024{Enter}100{Enter}30{Enter}90{Enter}Gegenwind{Esc}jj");
   input();
-  EXPECT_EQ(dir.read("tag1.tra"), annaBytes + encoderecord({pad("Bernd M\x81ller", 25), "02.05.2024", "  100", "  30",
+  EXPECT_EQ(dir.read("tag1.tra"), annaBytes + encodeRecord({pad("Bernd M\x81ller", 25), "02.05.2024", "  100", "  30",
                                                             "90", pad("Gegenwind", 26)}));
   EXPECT_EQ(host.keysLeft(), 0u);
   EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
@@ -98,7 +98,7 @@ TEST_F(InputFixture, NoSaveNameNoQuestion) {
 TEST_F(InputFixture, HelpThenEscSavesTwice) {
   host.keys("Anna{F1}j{Esc}jj");
   input();
-  std::string one = encoderecord({pad("Anna", 25), std::string(10, ' '), std::string(5, ' '), std::string(4, ' '),
+  std::string one = encodeRecord({pad("Anna", 25), std::string(10, ' '), std::string(5, ' '), std::string(4, ' '),
                                   std::string(2, ' '), std::string(26, ' ')});
   EXPECT_EQ(dir.read("tag1.tra"), one + one);
 }
