@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace zk::escp {
 
@@ -371,20 +372,6 @@ class SignalsHeld {
   sigset_t set_{};
   sigset_t old_{};
 };
-
-// Writes everything; the errno of the failing step or 0.
-int writeAll(int fd, std::string_view data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    auto w = ::write(fd, data.data() + done, data.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  return 0;
-}
 
 // The file a path names in the end: symbolic links of the last component
 // are followed (also dangling ones), so the link itself stays.

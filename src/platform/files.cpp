@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +19,31 @@
 #include "platform/errors.h"
 
 namespace zk {
+
+int writeAll(int fd, std::string_view bytes, off_t at, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const char* from = bytes.data() + done;
+    const std::size_t left = bytes.size() - done;
+    ssize_t n = at < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, at + static_cast<off_t>(done));
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      wait = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, wait) == 0) return ETIMEDOUT;
+  }
+  return 0;
+}
 
 namespace {
 
@@ -45,19 +72,7 @@ ssize_t readAt(int fd, char* buf, std::size_t n, off_t at) {
   }
 }
 
-// Writes all bytes at offset, or reports the errno of the failure.
-int writeAt(int fd, std::string_view bytes, off_t at) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
+int writeAt(int fd, std::string_view bytes, off_t at) { return writeAll(fd, bytes, at); }
 
 bool isWhite(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == ctrlZ; }
 

@@ -12,6 +12,12 @@
 
 namespace zk {
 
+// Writes all bytes to fd: at offset `at`, or at the file position when at is
+// negative. Interrupted writes are resumed; a descriptor that takes no bytes
+// (EAGAIN) is waited for up to timeoutMs (negative: no limit). Returns 0 or
+// the errno of the failure (ETIMEDOUT when the wait ran out).
+int writeAll(int fd, std::string_view bytes, off_t at = -1, int timeoutMs = -1);
+
 class InFile {
  public:
   // Opens a file for reading by its DOS name: 53 when it does not exist.

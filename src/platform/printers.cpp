@@ -23,6 +23,7 @@
 
 #include "platform/errors.h"
 #include "platform/escp_pdf.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -44,34 +45,13 @@ int remainingMs(Clock::time_point deadline) {
 
 // Writes everything or returns the errno. A pipe or device that stops taking
 // bytes for longer than the timeout counts as not ready (ETIMEDOUT).
-int writeAll(int fd, std::string_view data, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+int writeWithin(int fd, std::string_view data, std::chrono::milliseconds timeout) {
   // A closed pipe must become an error, not the end of the program.
   sigset_t pipeSet, old;
   sigemptyset(&pipeSet);
   sigaddset(&pipeSet, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-  int error = 0;
-  std::size_t done = 0;
-  while (done < data.size()) {
-    auto w = ::write(fd, data.data() + done, data.size() - done);
-    if (w >= 0) {
-      done += static_cast<std::size_t>(w);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      int r = ::poll(&p, 1, remainingMs(deadline));
-      if (r == 0) {
-        error = ETIMEDOUT;
-        break;
-      }
-      continue;
-    }
-    error = errno;
-    break;
-  }
+  int error = writeAll(fd, data, -1, static_cast<int>(timeout.count()));
   if (error == EPIPE) {
     timespec zero{0, 0};
     while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
@@ -133,7 +113,7 @@ class SpoolPrinter : public Printer {
 
   void flush() {
     if (buffer_.empty() || fd_ < 0) return;
-    int e = writeAll(fd_, buffer_, timeout_);
+    int e = writeWithin(fd_, buffer_, timeout_);
     buffer_.clear();
     if (e != 0) {
       // The job is broken off: nothing stays open or pending.
@@ -192,7 +172,7 @@ class PdfJobPrinter : public Printer {
 
 // Writes the PDF into a new file; the errno on failure.
 int writeNew(int fd, const std::string& pdf) {
-  int e = writeAll(fd, pdf, std::chrono::milliseconds(60000));
+  int e = writeWithin(fd, pdf, std::chrono::milliseconds(60000));
   if (::close(fd) != 0 && e == 0 && errno != EINTR) e = errno;
   return e;
 }
