@@ -91,7 +91,7 @@ std::string pickentry(Kit& kit) {
 void diskinfo(Kit& kit) {
   std::string drive = curdrive(kit);
   std::string dir = curdir(kit);
-  std::string free = " " + std::to_string(diskfree(kit));
+  std::string free = std::string(1, ' ').append(std::to_string(diskfree(kit)));
 
   openwindow(kit, 10, 20, 10, 40, 31, 2, 2);
   wtitle(kit, 2, "Disk-Infos", 31);

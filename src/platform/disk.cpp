@@ -187,7 +187,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
       if (!ec && fs::is_directory(p, ec)) roots_[letter] = p;
     }
   }
-  for (const auto& [letter, root] : roots_) cwd_[letter] = "\\";
+  for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
 
   // The drive whose root is the longest prefix of the start directory.
   std::error_code ec;
@@ -212,15 +212,16 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     auto p = part.string();
     if (p.empty() || p == "." || p == "..") continue;
     auto name = hostToDos(p);
-    dos += "\\" + upper(name ? *name : p);
+    dos.append("\\").append(upper(name ? *name : p));
   }
-  cwd_[drive_] = dos.empty() ? "\\" : dos;
+  if (dos.empty()) dos.assign(1, '\\');
+  cwd_[drive_] = std::move(dos);
   // A start directory the DOS view cannot name (characters without a DOS
   // form) would make every later file operation fail: use the root instead.
   try {
     walkDir(drive_, {}, nullptr);
   } catch (const RuntimeError&) {
-    cwd_[drive_] = "\\";
+    cwd_[drive_].assign(1, '\\');
   }
 }
 

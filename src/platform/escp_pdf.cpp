@@ -393,11 +393,12 @@ fs::path followLinks(fs::path path) {
 fs::path writeTemporary(const fs::path& target, std::string_view data, mode_t mode, const struct stat* replaced) {
   std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..") fail(EISDIR, target);
-  std::string stem = "." + name.substr(0, 200) + "." + std::to_string(::getpid());
+  std::string stem = std::string(".").append(name.substr(0, 200)).append(".").append(std::to_string(::getpid()));
   fs::path temp;
   int fd = -1;
   for (int n = 0; fd < 0; ++n) {
-    temp = target.parent_path() / (stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".tmp");
+    temp = target.parent_path() /
+           (stem + (n == 0 ? std::string() : std::string(1, '-').append(std::to_string(n))) + ".tmp");
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaced ? 0600 : mode);
     if (fd < 0 && (errno != EEXIST || n >= 100)) fail(errno, target);
   }

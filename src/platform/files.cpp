@@ -259,7 +259,7 @@ namespace {
 // behind: plain files named "." + name + "." + pid + ".tmp" whose process
 // is gone. Nothing else is touched.
 void removeStaleTemps(const std::filesystem::path& path) {
-  const std::string prefix = "." + path.filename().string() + ".";
+  const std::string prefix = std::string(".").append(path.filename().string()).append(".");
   const std::string suffix = ".tmp";
   std::error_code ec;
   for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -284,7 +284,8 @@ void removeStaleTemps(const std::filesystem::path& path) {
 void replaceFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
   auto path = disk.resolve(dosname);
   auto tmp = path;
-  tmp.replace_filename("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  tmp.replace_filename(
+      std::string(".").append(path.filename().string()).append(".").append(std::to_string(::getpid())).append(".tmp"));
   // The new file keeps the access rights of the one it replaces.
   mode_t mode = 0644;
   struct stat old {};

@@ -1,6 +1,7 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -58,10 +59,10 @@ std::string exactdecimal(double v, int atleast) {
   // v is an integer of 53 bits times 2^(exp - 53); each binary place below the
   // point takes one decimal place.
   const int places = std::max(atleast, 53 - exp);
-  const int n = std::snprintf(nullptr, 0, "%.*f", places, v);
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), "%.*f", places, v);
-  s.resize(static_cast<std::size_t>(n));
+  // Enough room for 309 integer digits, the sign, the point and the places.
+  std::string s(static_cast<std::size_t>(places) + 320, '\0');
+  auto r = std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed, places);
+  s.resize(static_cast<std::size_t>(r.ptr - s.data()));
   return s;
 }
 
@@ -89,7 +90,7 @@ std::string roundedaway(double v, int decimals) {
   if (s[point + 1 + static_cast<std::size_t>(decimals)] >= '5') increment(digits);
   const auto intlen = digits.size() - static_cast<std::size_t>(decimals);
   std::string out = digits.substr(0, intlen);
-  if (decimals > 0) out += "." + digits.substr(intlen);
+  if (decimals > 0) out.append(".").append(digits.substr(intlen));
   if (negative && digits.find_first_not_of('0') != std::string::npos) out.insert(out.begin(), '-');
   return out;
 }

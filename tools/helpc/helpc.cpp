@@ -367,7 +367,7 @@ class Compiler {
 
 std::string Message::format() const {
   std::string s = file;
-  if (line > 0) s += ":" + std::to_string(line);
+  if (line > 0) s.append(":").append(std::to_string(line));
   s += error ? ": error: " : ": warning: ";
   s += text;
   return s;
