@@ -16,12 +16,15 @@ function(zirkano_view name)
   endforeach()
 endfunction()
 
-# zirkano_layer(FOLDER [BELOW folder...] [LIBS target...]): the library
-# zir<FOLDER> from src/<FOLDER>/*.cpp.
+# zirkano_layer(FOLDER [BELOW folder...] [LIBS target...] [EXCEPT file...]):
+# the library zir<FOLDER> from src/<FOLDER>/*.cpp but the files EXCEPT names.
 function(zirkano_layer folder)
-  cmake_parse_arguments(L "" "" "BELOW;LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "BELOW;LIBS;EXCEPT" ${ARGN})
   zirkano_view(${folder} ${folder} ${L_BELOW})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(name ${L_EXCEPT})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${folder}/${name})
+  endforeach()
   add_library(zir${folder} STATIC ${sources})
   target_include_directories(zir${folder} PRIVATE ${CMAKE_BINARY_DIR}/views/${folder})
   set(below)
