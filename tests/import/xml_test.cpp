@@ -1,10 +1,10 @@
 // GPX and TCX decoding, gzip and ISO times.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 
 #include "import/activity.h"
+#include "import/rides.h"
 #include "support/harness.h"
 
 namespace zk::importer {
@@ -237,19 +237,7 @@ TEST(XmlDecode, RootElementChoosesTheFormat) {
   EXPECT_EQ(decode("", Format::gpx).error, "leere Datei");
 }
 
-std::string gzip(std::string_view data) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using fixture::gzip;
 
 TEST(Gzip, PackedFilesReadAsTheirContents) {
   test::TempDir dir;

@@ -1,0 +1,353 @@
+// zirkano-import run as a user runs it: arguments, folders, sports,
+// duplicates, probes and the training file's safety.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "import/command.h"
+#include "import/rides.h"
+#include "support/harness.h"
+
+namespace zk::importer {
+namespace {
+
+using namespace fixture;
+using test::runImport;
+
+std::string left(std::string_view s, std::size_t n) {
+  std::string out(s);
+  out.resize(n, ' ');
+  return out;
+}
+std::string right(std::string_view s, std::size_t n) {
+  return std::string(n > s.size() ? n - s.size() : 0, ' ') + std::string(s);
+}
+
+// One record as the training file holds it, written out here rather than
+// by the program's encoder.
+std::string record(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
+                   std::string_view cad, std::string_view remark) {
+  return "\"" + left(name, 25) + "\",\"" + std::string(date) + "\",\"" + right(dist, 5) + "\",\"" + right(speed, 4) +
+         "\",\"" + right(cad, 2) + "\",\"" + left(remark, 26) + "\"\r\n";
+}
+
+const std::string rideRecord =
+    R"("Anna Berg                ","14.05.2023"," 45.7","30.0","87","ride                      ")"
+    "\r\n";
+const std::string gpxRecord = record("Anna Berg", "01.06.2024", "22.2", "33.4", "", "Abendrunde");
+const std::string tcxRecord = record("Anna Berg", "02.06.2024", "27.0", "32.4", "86", "fahrt");
+const std::string runRecord = record("Anna Berg", "15.05.2023", "10.0", "10.8", "85", "lauf");
+const std::string otherRecord = record("Bernd Meier", "01.05.2023", "12.5", "20.0", "70", "Stadt");
+
+struct CliCase {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;  // written into the folder first
+  std::optional<std::string> before;                       // LOG.TRA before the run; none: no such file
+  std::vector<std::string> args;
+  int status;
+  std::optional<std::string> after;   // LOG.TRA after the run; none: the file must not exist
+  std::vector<std::string> out = {};  // texts stdout must hold
+  std::vector<std::string> err = {};  // texts stderr must hold
+  std::string tz = "UTC";
+};
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, StatusFileAndReport) {
+  const CliCase& c = GetParam();
+  zk::test::TempDir dir;
+  for (const auto& [name, bytes] : c.files) {
+    std::filesystem::create_directories((dir.path / name).parent_path());
+    dir.write(name, bytes);
+  }
+  if (c.before) dir.write("LOG.TRA", *c.before);
+  test::CommandResult r = runImport(c.args, dir.path, {c.tz});
+  EXPECT_EQ(r.status, c.status) << r.out << r.err;
+  if (c.after) {
+    EXPECT_EQ(dir.read("LOG.TRA"), *c.after) << r.out << r.err;
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "LOG.TRA"));
+  }
+  for (const std::string& t : c.out) EXPECT_NE(r.out.find(t), std::string::npos) << t << "\n" << r.out;
+  for (const std::string& t : c.err) EXPECT_NE(r.err.find(t), std::string::npos) << t << "\n" << r.err;
+  // A usage error is one line on stderr; nothing else writes there without
+  // a terminal (no progress bar, no control characters).
+  if (c.status == 2) {
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(r.err.find_first_of("\r\x1b"), std::string::npos);
+  EXPECT_EQ(r.out.find_first_of("\r\x1b"), std::string::npos);
+}
+
+const std::vector<std::string> anna = {"--fahrer", "Anna Berg"};
+std::vector<std::string> withAnna(std::vector<std::string> more) {
+  more.insert(more.begin(), anna.begin(), anna.end());
+  return more;
+}
+
+// A multisport file: a ride, a run, a ride with a track cadence.
+std::string multisport() {
+  return fitActivity({{may14, cycling, 3600000, 4000000, 11111, 90},
+                      {may14 + 4000, running, 1800000, 500000, 2778, 170},
+                      {may14 + 6000, cycling, 1200000, 1500000, 12500, 131}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        CliCase{"fit_ride",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "ride.fit"}),
+                0,
+                rideRecord,
+                {"ride.fit: übernommen (14.05.2023, 45.7 km, 30.0 km/h, TF 87)",
+                 "Fertig: 1 Datei gelesen, 1 Satz an LOG.TRA angehängt, 0 Aktivitäten übersprungen, 0 Dateien mit "
+                 "Fehler."}},
+        CliCase{"appended_behind_other_records",
+                {{"ride.fit", fitRide()}, {"fahrt.tcx", tcxRide}},
+                otherRecord,
+                withAnna({"LOG.TRA", "ride.fit", "fahrt.tcx"}),
+                0,
+                otherRecord + rideRecord + tcxRecord},
+        CliCase{"remark_and_name_given",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                {"--bemerkung=Donau, Tag 1 mit sehr viel Gegenwind", "--fahrer=Jürgen Müller", "LOG.TRA", "ride.fit"},
+                0,
+                record("J\x81rgen M\x81ller", "14.05.2023", "45.7", "30.0", "87", "Donau, Tag 1 mit sehr viel")},
+        CliCase{"date_in_the_local_time_zone",
+                {{"late.fit", fitActivity({{may14 + 14 * 3600, cycling, 3600000, 2000000, 5556, 80}})}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "late.fit"}),
+                0,
+                record("Anna Berg", "15.05.2023", "20.0", "20.0", "80", "late"),
+                {},
+                {},
+                "CET-1CEST,M3.5.0,M10.5.0/3"},
+        CliCase{"gzip_files",
+                {{"ride.fit.gz", gzip(fitRide())}, {"Abend.GPX.GZ", gzip(gpxRide)}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "ride.fit.gz", "Abend.GPX.GZ"}),
+                0,
+                rideRecord + gpxRecord},
+        CliCase{"folder_takes_only_activity_files",
+                {{"acts/b.FIT", fitRide()},
+                 {"acts/a.gpx.Gz", gzip(gpxRide)},
+                 {"acts/fahrt.tcx", tcxRide},
+                 {"acts/notes.txt", "keine Fahrt"},
+                 {"acts/ride.fit.zip", fitRide()},
+                 {"acts/sub/run.fit", fitRun()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "acts"}),
+                0,
+                gpxRecord + record("Anna Berg", "14.05.2023", "45.7", "30.0", "87", "b") + tcxRecord,
+                {"acts/a.gpx.Gz: übernommen", "Fertig: 3 Dateien gelesen, 3 Sätze"}},
+        CliCase{"folder_without_activity_files",
+                {{"leer/notes.txt", "x"}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "leer"}),
+                0,
+                "",
+                {"leer: übersprungen, keine FIT-, GPX- oder TCX-Datei im Ordner"}},
+        CliCase{"run_skipped_by_default",
+                {{"lauf.fit", fitRun()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "lauf.fit"}),
+                0,
+                "",
+                {"lauf.fit: übersprungen, keine Radfahrt (Laufen)", "1 Aktivität übersprungen (1 keine Radfahrt"}},
+        CliCase{"run_imported_with_all_sports",
+                {{"lauf.fit", fitRun()}},
+                std::nullopt,
+                withAnna({"--alle-sportarten", "LOG.TRA", "lauf.fit"}),
+                0,
+                runRecord},
+        CliCase{"multisport_one_record_per_ride",
+                {{"tri.fit", multisport()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "tri.fit"}),
+                0,
+                record("Anna Berg", "14.05.2023", "40.0", "40.0", "90", "tri") +
+                    record("Anna Berg", "14.05.2023", "15.0", "45.0", "131", "tri"),
+                {"tri.fit: übernommen (14.05.2023, 40.0 km, 40.0 km/h, TF 90); übersprungen, keine Radfahrt "
+                 "(Laufen); übernommen (14.05.2023, 15.0 km, 45.0 km/h, TF 131)"}},
+        CliCase{"duplicate_changes_nothing",
+                {{"ride.fit", fitRide()}},
+                otherRecord + rideRecord,
+                withAnna({"LOG.TRA", "ride.fit"}),
+                0,
+                otherRecord + rideRecord,
+                {"ride.fit: übersprungen, schon in der Trainingsdatei (14.05.2023, 45.7 km",
+                 "(0 keine Radfahrt, 1 schon in der Datei)"}},
+        CliCase{"same_file_twice_in_one_run",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "ride.fit", "./ride.fit"}),
+                0,
+                rideRecord,
+                {"./ride.fit: übersprungen, schon in der Trainingsdatei"}},
+        CliCase{"other_ride_of_the_same_day_stays",
+                {{"ride.fit", fitRide()},
+                 {"ride2.fit", fitActivity({{may14 + 7200, cycling, 3600000, 2000000, 5556, 80}})}},
+                rideRecord,
+                withAnna({"LOG.TRA", "ride2.fit"}),
+                0,
+                rideRecord + record("Anna Berg", "14.05.2023", "20.0", "20.0", "80", "ride2")},
+        CliCase{"unreadable_files_and_the_rest_imported",
+                {{"kaputt.fit", "Das ist keine FIT-Datei, nur Text."}, {"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"LOG.TRA", "kaputt.fit", "fehlt.gpx", "ride.fit"}),
+                1,
+                rideRecord,
+                {"kaputt.fit: Fehler: kein gültiger FIT-Dateikopf", "fehlt.gpx: Fehler: Datei nicht gefunden",
+                 "2 Dateien mit Fehler"}},
+        CliCase{"probe_writes_nothing",
+                {{"ride.fit", fitRide()}},
+                otherRecord,
+                withAnna({"--probe", "LOG.TRA", "ride.fit"}),
+                0,
+                otherRecord,
+                {"ride.fit: würde übernommen (14.05.2023, 45.7 km, 30.0 km/h, TF 87)",
+                 "    \"Anna Berg                \",\"14.05.2023\",\" 45.7\",\"30.0\",\"87\",\"ride",
+                 "Probe: 1 Datei gelesen, 1 Satz würde an LOG.TRA angehängt"}},
+        CliCase{"probe_creates_no_file",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"--probe", "LOG.TRA", "ride.fit"}),
+                0,
+                std::nullopt},
+        CliCase{"data_after_the_end_mark",
+                {{"ride.fit", fitRide()}},
+                otherRecord + "\x1a" + otherRecord,
+                withAnna({"LOG.TRA", "ride.fit"}),
+                1,
+                otherRecord + "\x1a" + otherRecord,
+                {},
+                {"LOG.TRA: Daten hinter dem Dateiende-Zeichen"}},
+        CliCase{"help", {}, std::nullopt, {"--help"}, 0, std::nullopt, {"Aufruf: zirkano-import --fahrer NAME"}},
+        CliCase{"version", {}, std::nullopt, {"--version"}, 0, std::nullopt, {"zirkano-import (Zirkano)"}},
+        CliCase{"no_rider",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                {"LOG.TRA", "ride.fit"},
+                2,
+                std::nullopt,
+                {},
+                {"--fahrer NAME fehlt"}},
+        CliCase{"rider_without_name",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                {"LOG.TRA", "ride.fit", "--fahrer"},
+                2,
+                std::nullopt,
+                {},
+                {"--fahrer braucht einen Namen"}},
+        CliCase{"unknown_option",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"--schnell", "LOG.TRA", "ride.fit"}),
+                2,
+                std::nullopt,
+                {},
+                {"zirkano-import: unbekannte Option --schnell"}},
+        CliCase{"no_activity", {}, std::nullopt, withAnna({"LOG.TRA"}), 2, std::nullopt, {}, {"keine AKTIVITÄT"}},
+        CliCase{"activity_file_named_as_training_file",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                withAnna({"ride.fit", "LOG.TRA"}),
+                2,
+                std::nullopt,
+                {},
+                {"muss auf .tra enden: ride.fit"}}),
+    [](const auto& tc) { return tc.param.name; });
+
+TEST(CommandLine, DifferentCaseFindsTheExistingFile) {
+  // As the program's own saving does: "log.tra" is the file LOG.TRA.
+  zk::test::TempDir dir;
+  dir.write("ride.fit", fitRide());
+  dir.write("LOG.TRA", otherRecord);
+  test::CommandResult r = runImport(withAnna({"log.tra", "ride.fit"}), dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("LOG.TRA"), otherRecord + rideRecord);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "log.tra"));
+}
+
+struct WriteFailure {
+  std::string name;
+  std::size_t roomFor;  // records that still fit below the size limit
+};
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
+
+class FailedWrite : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(FailedWrite, EndsTheRunAndKeepsWhatWasAppended) {
+  zk::test::TempDir dir;
+  dir.write("ride.fit", fitRide());
+  dir.write("fahrt.tcx", tcxRide);
+  dir.write("LOG.TRA", otherRecord);
+  const std::string all[] = {otherRecord, rideRecord, tcxRecord};
+  std::string expected;
+  for (std::size_t i = 0; i <= GetParam().roomFor; ++i) expected += all[i];
+  test::CommandSetup setup;
+  setup.fileSizeLimit = static_cast<off_t>(expected.size());
+  test::CommandResult r = runImport(withAnna({"LOG.TRA", "ride.fit", "fahrt.tcx"}), dir.path, setup);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("LOG.TRA"), expected);
+  EXPECT_NE(r.err.find("LOG.TRA: Schreibfehler: Datenträger voll oder Dateigröße begrenzt; Lauf abgebrochen"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Abgebrochen: "), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FailedWrite,
+                         ::testing::Values(WriteFailure{"first_record", 0}, WriteFailure{"second_record", 1}),
+                         [](const auto& tc) { return tc.param.name; });
+
+TEST(CommandLine, LockedTrainingFileIsLeftAlone) {
+  zk::test::TempDir dir;
+  dir.write("ride.fit", fitRide());
+  const auto path = dir.write("LOG.TRA", otherRecord);
+  // Another writer (the program saving a record) holds the lock.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  test::CommandResult r = runImport(withAnna({"LOG.TRA", "ride.fit"}), dir.path);
+  ::close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("zirkano-import: LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("LOG.TRA"), otherRecord);
+}
+
+TEST(CommandLine, ProgressBarOnlyOnATerminal) {
+  zk::test::TempDir dir;
+  std::vector<std::string> args = withAnna({"LOG.TRA"});
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "r" + std::to_string(i) + ".fit";
+    dir.write(name,
+              fitActivity({{may14 + 86400u * static_cast<std::uint32_t>(i), cycling, 3600000, 2000000, 5556, 80}}));
+    args.push_back(name);
+  }
+  test::CommandResult piped = runImport(args, dir.path);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  std::filesystem::remove(dir.path / "LOG.TRA");
+  test::CommandSetup setup;
+  setup.stderrTerminal = true;
+  test::CommandResult shown = runImport(args, dir.path, setup);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.err.find("\r[#######"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("/8 Dateien"), std::string::npos) << shown.err;
+  // The report itself is the same.
+  EXPECT_EQ(shown.out, piped.out);
+}
+
+}  // namespace
+}  // namespace zk::importer

@@ -1,0 +1,107 @@
+#include "import/options.h"
+
+#include <cctype>
+
+namespace zk::importer {
+
+namespace {
+
+const cli::Command importCommand{
+    "zirkano-import",
+    {"--fahrer NAME [--bemerkung TEXT] [--alle-sportarten] [--probe] DATEI.TRA AKTIVITÄT..."},
+    "Hängt für jede Fahrt, die ein Radcomputer, eine Uhr oder eine App als FIT-,\n"
+    "GPX- oder TCX-Datei aufgezeichnet hat, einen Trainingssatz an DATEI.TRA an.\n"
+    "Eine AKTIVITÄT ist eine Datei oder ein Ordner; aus einem Ordner werden ohne\n"
+    "Unterordner die Dateien *.fit, *.gpx und *.tcx gelesen, auch mit .gz.\n"
+    "Fahrten, die schon in DATEI.TRA stehen, werden übersprungen.",
+    {{"--fahrer NAME", "Name des Fahrers für alle Sätze (Pflicht)"},
+     {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
+     {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
+     {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
+    "Das Datum ist das des Starts in der Zeitzone TZ.\n"
+    "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
+    "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
+    "einem Aufruffehler.\n"
+    "\n"
+    "Beispiel (die Fahrten eines Radcomputers):\n"
+    "  zirkano-import --fahrer 'Jürgen Müller' TRAINING.TRA /media/$USER/GARMIN/Garmin/Activities"};
+
+bool endsWithTra(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 't' &&
+         std::tolower(static_cast<unsigned char>(tail[2])) == 'r' &&
+         std::tolower(static_cast<unsigned char>(tail[3])) == 'a';
+}
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+// An option that takes a value: "--fahrer NAME" or "--fahrer=NAME". False
+// when args[i] is not that option; a missing value leaves value empty.
+bool valueOption(const std::vector<std::string_view>& args, std::size_t& i, std::string_view name,
+                 std::optional<std::string>& value) {
+  std::string_view a = args[i];
+  if (a.substr(0, name.size()) != name) return false;
+  if (a.size() == name.size()) {
+    value = i + 1 < args.size() ? std::string(args[++i]) : std::string();
+    return true;
+  }
+  if (a[name.size()] != '=') return false;
+  value = std::string(a.substr(name.size() + 1));
+  return true;
+}
+
+// Whether the call asks for the help or the version before anything else.
+std::optional<int> standardRequest(const std::vector<std::string_view>& args) {
+  for (std::string_view a : args) {
+    if (a == "--") break;
+    if (auto status = cli::standardOption(importCommand, a)) return status;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> checkOptions(const Options& o, const std::optional<std::string>& rider) {
+  if (!rider) return cli::usageError(importCommand, "--fahrer NAME fehlt");
+  if (blank(*rider)) return cli::usageError(importCommand, "--fahrer braucht einen Namen");
+  if (o.trainingFile.empty()) return cli::usageError(importCommand, "DATEI.TRA und AKTIVITÄT fehlen");
+  if (!endsWithTra(o.trainingFile)) {
+    return cli::usageError(importCommand, "die Trainingsdatei muss auf .tra enden: " + o.trainingFile);
+  }
+  if (o.activities.empty()) return cli::usageError(importCommand, "keine AKTIVITÄT angegeben");
+  return std::nullopt;
+}
+
+}  // namespace
+
+const cli::Command& command() { return importCommand; }
+
+std::variant<Options, int> parseArguments(const std::vector<std::string_view>& args) {
+  if (auto status = standardRequest(args)) return *status;
+  Options o;
+  std::optional<std::string> rider;
+  std::vector<std::string> plain;
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (optionsEnd || a.size() < 2 || a[0] != '-') {
+      plain.emplace_back(a);
+    } else if (a == "--") {
+      optionsEnd = true;
+    } else if (a == "--alle-sportarten") {
+      o.allSports = true;
+    } else if (a == "--probe") {
+      o.probe = true;
+    } else if (!valueOption(args, i, "--fahrer", rider) && !valueOption(args, i, "--bemerkung", o.remark)) {
+      return cli::usageError(importCommand, "unbekannte Option " + std::string(a));
+    }
+  }
+  if (!plain.empty()) {
+    o.trainingFile = plain.front();
+    o.activities.assign(plain.begin() + 1, plain.end());
+  }
+  if (auto status = checkOptions(o, rider)) return *status;
+  o.rider = *rider;
+  return o;
+}
+
+}  // namespace zk::importer

@@ -1,0 +1,47 @@
+// The training file the records go to, and the records already in it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace zk::importer {
+
+// The file as the program itself names it: through a drive whose root is
+// the file's folder, so that "training.tra" finds an existing TRAINING.TRA
+// exactly as the program's own saving would.
+struct TrainingFile {
+  Disk disk;
+  std::string dosname;         // "D:TRAINING.TRA", code page 437
+  std::filesystem::path host;  // the file on the host
+};
+
+// Error 76 when the folder does not exist or cannot be named that way, 64
+// for a file name the program cannot name.
+TrainingFile locateTrainingFile(const std::filesystem::path& path);
+
+// The records of a training file, each kept as a 64-bit hash of its six
+// fields: enough to recognise a record the import would write again at
+// eight bytes a record, however large the file is.
+class KnownRecords {
+ public:
+  // Reads every record of the file once. A missing file holds none; a
+  // record cut short at the file's end is none.
+  void read(const TrainingFile& file);
+  bool contains(const std::vector<std::string>& fields) const;
+  // A record appended in this run.
+  void add(const std::vector<std::string>& fields);
+  std::size_t size() const { return inFile_.size() + added_.size(); }
+
+  static std::uint64_t key(const std::vector<std::string>& fields);
+
+ private:
+  std::vector<std::uint64_t> inFile_;  // sorted
+  std::vector<std::uint64_t> added_;   // sorted
+};
+
+}  // namespace zk::importer
