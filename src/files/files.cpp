@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/textbox.h"
 #include "platform/cp437.h"
@@ -19,9 +20,8 @@ namespace zk {
 namespace {
 
 constexpr std::string_view pagePrompt = "Bitte eine Taste drücken"_cp;
-
-// The help topic "Laden Datei".
-constexpr int loadHelp = 1;
+// The marker of pickfile: light grey on blue.
+constexpr uint8_t markerColour = 0x17;
 
 // The names of a directory search. The list grows with the folder: a busy
 // directory is paged through, never cut off.
@@ -179,7 +179,7 @@ int askload(Kit& kit) {
   int k = 0;
   do {
     waitkey(kit);
-    k = helpOrAbort(kit, loadHelp);
+    k = helpOrAbort(kit, topics::loading);
   } while (k != chr::enter && k != chr::esc);
   closewindow(kit);
   return k == chr::enter ? 1 : 0;
@@ -188,8 +188,8 @@ int askload(Kit& kit) {
 void pickfile(Kit& kit, int& row, int& col, int hiRow, int loRow, int hiCol, int loCol, int rowStep, int colStep) {
   for (;;) {
     std::string saved = savescreen(kit, row, col, 1, 2);
-    kit.screen.put(row, col, '=', 0x17);
-    kit.screen.put(row, col + 1, '>', 0x17);
+    kit.screen.put(row, col, '=', markerColour);
+    kit.screen.put(row, col + 1, '>', markerColour);
 
     const bool typed = charOf(getkey(kit).word) != 0;
     if (typed && lastkey(kit) == chr::enter) return;  // the marker stays
@@ -197,7 +197,7 @@ void pickfile(Kit& kit, int& row, int& col, int hiRow, int loRow, int hiCol, int
     // is left behind when the next pass saves them again.
     restscreen(kit, row, col, saved);
     if (typed) continue;
-    switch (helpOrAbort(kit, loadHelp)) {
+    switch (helpOrAbort(kit, topics::loading)) {
       case scan::up:
         row -= rowStep;
         if (row < loRow) row = hiRow;

@@ -44,8 +44,7 @@ int askYesNo(Kit& kit, int width, std::string_view question) {
 int printerRequest(Kit& kit, const std::function<void()>& print, bool onlyEnter) {
   printerprompt(kit);
   // The help on printing comes before the printout.
-  constexpr int printingTopic = 3;
-  const int k = helpOrAbort(kit, printingTopic);
+  const int k = helpOrAbort(kit, topics::printing);
   const bool agreed = onlyEnter ? k == chr::enter : k != chr::esc;
   if (agreed && print) print();
   return k;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "datafile/datafile.h"
+#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/printing.h"
 #include "forms/prompts.h"
@@ -23,9 +24,6 @@ constexpr int itemCount = 60;
 constexpr int tableSize = 65;  // fields a checklist file may hold
 constexpr std::array<int, 4> itemColumns = {5, 24, 43, 62};
 constexpr std::string_view title = " C H E C K - L I S T E   E I N E R  R A D T O U R ";
-
-// The help topic "Eingeben".
-constexpr int inputHelp = 4;
 
 using Table = std::array<std::string, tableSize + 1>;  // entries 1 ... 65
 
@@ -125,7 +123,7 @@ std::vector<std::string> editItems(Kit& kit, const Table& table) {
   fieldkeys(kit, exits::helpAbort);
   int field = 1;
   editfields(kit, field, fields, items, 32);
-  if (helpOrAbort(kit, inputHelp) == scan::f1) showStatus(kit, texts::editstatus);
+  if (helpOrAbort(kit, topics::entering) == scan::f1) showStatus(kit, texts::editstatus);
   return items;
 }
 

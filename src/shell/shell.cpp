@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/files.h"
+#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/textbox.h"
@@ -67,9 +68,6 @@ constexpr std::array<std::string_view, 7> searchTitles = {
     "Sehenswürdigkeit eingeben"_cp,
     "(<,>) Länge in km eingeben "_cp,
 };
-
-// The help topic "Ablauf": the menu, "Ausführen" and the error window.
-constexpr int runningHelp = 0;
 
 std::string mainMenu(std::string_view printerItem) {
   std::string m;
@@ -217,7 +215,7 @@ bool loadedKind(Kit& kit, const ShellState& st, std::string_view kind) {
 // "Ausführen": runs the selected program part.
 void execute(Kit& kit, ShellState& st) {
   backdrop(kit, 2);
-  helpOrAbort(kit, runningHelp);
+  helpOrAbort(kit, topics::running);
   switch (st.section) {
     case 1: tipstricks(kit); break;
     case 2: gearcalc(kit, st.printeron); break;
@@ -276,7 +274,7 @@ void mainLoop(Kit& kit, ShellState& st, const std::function<void(const ShellStat
   for (;;) {
     if (observe) observe(st);
     menu(kit, "", st.printeron == 0 ? st.mainmenuon : st.mainmenuoff, 4);
-    helpOrAbort(kit, runningHelp);
+    helpOrAbort(kit, topics::running);
     dispatch(kit, st);
     if (menugroup(kit) == 5) st.quitflag = 1;
     backdrop(kit, 1);
@@ -315,7 +313,7 @@ void onerror(Kit& kit, int number) {
                               {6, "Drücken Sie <ENTER>"_cp, 4},
                               {7, "für einen Neustart !"_cp, 4}}});
   getkey(kit);  // any key restarts; a key typed ahead at once
-  helpOrAbort(kit, runningHelp);
+  helpOrAbort(kit, topics::running);
   closewindow(kit);
   if (menudepth(kit) > 0) closemenu(kit);
   dropWindows(kit);
