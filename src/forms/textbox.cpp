@@ -6,7 +6,7 @@
 namespace zk {
 
 void openTextBox(Kit& kit, const TextBox& box) {
-  const WindowSpec& w = box.window;
+  const WindowShape& w = box.window;
   openwindow(kit, w.top, w.left, w.height, w.width, w.colour, w.frame, w.shadow);
   if (!box.title.empty()) wtitle(kit, 2, box.title, box.titleColour);
   for (const auto& line : box.lines) {

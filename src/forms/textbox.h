@@ -19,7 +19,7 @@ struct BoxLine {
 };
 
 // The arguments of openwindow: position, size, colour, frame style, shadow.
-struct WindowSpec {
+struct WindowShape {
   int top = 0, left = 0, height = 0, width = 0;
   int colour = 32, frame = 4, shadow = 0;
 };
@@ -27,7 +27,7 @@ struct WindowSpec {
 // A window with its title centred in the top frame line and its footer in
 // the bottom one, both in titleColour (each left out when empty).
 struct TextBox {
-  WindowSpec window = {};
+  WindowShape window = {};
   std::string_view title = {};
   int titleColour = 52;
   std::vector<BoxLine> lines = {};
