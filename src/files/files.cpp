@@ -5,9 +5,11 @@
 
 #include "forms/help.h"
 #include "forms/prompts.h"
+#include "forms/textbox.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 #include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/sysserv.h"
@@ -18,21 +20,15 @@ namespace zk {
 namespace {
 
 constexpr std::string_view pagePrompt = "Bitte eine Taste drücken"_cp;
-
-// The help topic "Laden Datei".
-constexpr int loadHelp = 1;
-
-std::string trimRight(std::string_view s) {
-  auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+// The marker of pickfile: light grey on blue.
+constexpr uint8_t markerColour = 0x17;
 
 // The names of a directory search. The list grows with the folder: a busy
 // directory is paged through, never cut off.
 std::vector<std::string> collect(Kit& kit, std::string_view mask) { return kit.host.disk().search(trimRight(mask)); }
 
 // "TOUR1.TOU" -> "TOUR1   .TOU"; a name without extension is padded to 8.
-std::string entrytext(std::string_view name) {
+std::string entryText(std::string_view name) {
   auto dot = name.find('.');
   std::string base(name.substr(0, dot));
   if (base.size() < 8) base.append(8 - base.size(), ' ');
@@ -40,45 +36,58 @@ std::string entrytext(std::string_view name) {
   return base + std::string(name.substr(dot));
 }
 
-void openlist(Kit& kit) {
-  openwindow(kit, 15, 3, 8, 75, 31, 1, 2);
-  wtitle(kit, 2, "Datei-Anzeige", 31);
+void openList(Kit& kit) {
+  openTextBox(kit, {.window = {15, 3, 8, 75, 31, 1, 2}, .title = "Datei-Anzeige", .titleColour = 31});
 }
 
-void emptylist(Kit& kit) {
+void emptyList(Kit& kit) {
   wcenter(kit, 2, "Keine entsprechenden Dateien");
   wcenter(kit, 4, "im angewählten Verzeichnis"_cp);
   wcenter(kit, 6, "vorhanden !");
 }
 
 // Writes the entries into the list window, four columns of four; after each
-// full page `pageend` runs and returns false to stop the listing. Returns
-// false when the listing was stopped.
+// full page `pageEnd` runs and returns false to stop the listing.
 template <class PageEnd>
-bool listentries(Kit& kit, const std::vector<std::string>& names, PageEnd pageend) {
+void listEntries(Kit& kit, const std::vector<std::string>& names, PageEnd pageEnd) {
   int row = 1, col = 4;
   for (const auto& name : names) {
-    wprint(kit, row, col, entrytext(name));
+    wprint(kit, row, col, entryText(name));
     if (++row == 5) {
       row = 1;
       col += 16;
       if (col > 60) {
         col = 4;
-        if (!pageend()) return false;
+        if (!pageEnd()) return;
       }
     }
   }
-  return true;
 }
 
 // The page prompt on the bottom frame line and one key.
-void pagekey(Kit& kit) {
+void pageKey(Kit& kit) {
   wcenter(kit, 7, pagePrompt);
   waitkey(kit);
 }
 
+// The list window over the names mask finds: the three lines when there are
+// none, else `entries` writes them; then the page prompt, a key, and the
+// window closes.
+template <class Entries>
+void listWindow(Kit& kit, std::string_view mask, Entries entries) {
+  const auto names = collect(kit, mask);
+  openList(kit);
+  if (names.empty()) {
+    emptyList(kit);
+  } else {
+    entries(names);
+  }
+  pageKey(kit);
+  closewindow(kit);
+}
+
 // Lets the user mark an entry of the page shown and returns its text.
-std::string pickentry(Kit& kit) {
+std::string pickEntry(Kit& kit) {
   int row = 16, col = 4;
   pickfile(kit, row, col, 22, 16, 64, 4, 1, 16);
   std::string text = screenread(kit, row, col + 3, 12);
@@ -92,19 +101,17 @@ void diskinfo(Kit& kit) {
   std::string drive = curdrive(kit);
   std::string dir = curdir(kit);
   std::string free = std::string(1, ' ').append(std::to_string(diskfree(kit)));
-
-  openwindow(kit, 10, 20, 10, 40, 31, 2, 2);
-  wtitle(kit, 2, "Disk-Infos", 31);
-  wprint(kit, 2, 2, "Laufwerk:" + drive);
   // A deep directory would run over the frame; its end is what tells most.
   constexpr std::size_t room = 32;  // screen columns 27-58
   if (dir.size() > room) dir = "..." + dir.substr(dir.size() - (room - 3));
-  wprint(kit, 4, 2, "Pfad:" + dir);
-  wprint(kit, 6, 2, "Freier Disk-Speicher:");
-  wprint(kit, 6, 24, free);
-  wtitle(kit, 5, "Weiter mit Taste", 31);
-  waitkey(kit);
-  closewindow(kit);
+  const std::string driveLine = "Laufwerk:" + drive;
+  const std::string pathLine = "Pfad:" + dir;
+
+  textBoxKey(kit, {.window = {10, 20, 10, 40, 31, 2, 2},
+                   .title = "Disk-Infos",
+                   .titleColour = 31,
+                   .lines = {{2, driveLine, 2}, {4, pathLine, 2}, {6, "Freier Disk-Speicher:", 2}, {6, free, 24}},
+                   .footer = "Weiter mit Taste"});
 }
 
 void changedir(Kit& kit) {
@@ -119,12 +126,11 @@ void changedir(Kit& kit) {
   const int col = std::min(40, Screen::cols - 5 - shown);
   inputbox(kit, 11, col, "Lw+Pfad (DOS) eingeben", text, shown);
 
-  std::string drivepart = text.substr(0, 2);
-  std::string pathpart = text.size() > 2 ? text.substr(2) : std::string();
-  chdrive(kit, drivepart);
-  if (!pathpart.empty() && pathpart[0] != ' ') {
-    std::string path = trimRight(pathpart);
-    kit.host.disk().chdir(path);
+  std::string drivePart = text.substr(0, 2);
+  std::string pathPart = text.size() > 2 ? text.substr(2) : std::string();
+  chdrive(kit, drivePart);
+  if (!pathPart.empty() && pathPart[0] != ' ') {
+    kit.host.disk().chdir(trimRight(pathPart));
   }
   closemenu(kit);
 }
@@ -132,22 +138,16 @@ void changedir(Kit& kit) {
 void showfiles(Kit& kit) {
   std::string mask = "*.*" + std::string(12, ' ');
   inputbox(kit, 13, 50, "Maske", mask);
-  if (lastkey(kit) != 27) closemenu(kit);
+  if (lastkey(kit) != chr::esc) closemenu(kit);
 
-  auto names = collect(kit, mask);
-  openlist(kit);
-  if (names.empty()) {
-    emptylist(kit);
-  } else {
-    listentries(kit, names, [&] {
-      pagekey(kit);
-      if (lastkey(kit) == 27) return false;
+  listWindow(kit, mask, [&](const std::vector<std::string>& names) {
+    listEntries(kit, names, [&] {
+      pageKey(kit);
+      if (lastkey(kit) == chr::esc) return false;
       wclear(kit);
       return true;
     });
-  }
-  pagekey(kit);
-  closewindow(kit);
+  });
 }
 
 void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& section, int16_t& tourmode) {
@@ -156,82 +156,63 @@ void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& s
   if (section == 3) mask = "*.tra";
   if (section == 4) mask = tourmode == 4 ? "*.lst" : "*.tou";
 
-  auto names = collect(kit, mask);
-  openlist(kit);
-  if (names.empty()) {
-    emptylist(kit);
-  } else {
+  listWindow(kit, mask, [&](const std::vector<std::string>& names) {
     int answer = 0;
     auto ask = [&] {
       answer = askload(kit);
-      if (answer == 1) loadedfile = pickentry(kit);
+      if (answer == 1) loadedfile = pickEntry(kit);
     };
-    listentries(kit, names, [&] {
+    listEntries(kit, names, [&] {
       ask();
       wclear(kit);
       return true;
     });
     if (answer != 1) ask();
-  }
-  pagekey(kit);
-  closewindow(kit);
+  });
 }
 
 int askload(Kit& kit) {
-  openwindow(kit, 21, 18, 3, 45, 31, 2, 2);
-  wtitle(kit, 2, "Frage", 31);
-  wcenter(kit, 1, "Dateien hieraus laden (ja=ENTER /nein=ESC)");
-  int answer = 0;
-  for (;;) {
+  openTextBox(kit, {.window = {21, 18, 3, 45, 31, 2, 2},
+                    .title = "Frage",
+                    .titleColour = 31,
+                    .lines = {{1, "Dateien hieraus laden (ja=ENTER /nein=ESC)"}}});
+  int k = 0;
+  do {
     waitkey(kit);
-    int k = commandkey(kit);
-    if (k == 13) {
-      answer = 1;
-      break;
-    }
-    if (k == 27) {
-      answer = 0;
-      break;
-    }
-    if (k == scan::f1) helptopic(kit, loadHelp);
-    if (k == scan::f10) onabort();
-  }
+    k = helpOrAbort(kit, topics::loading);
+  } while (k != chr::enter && k != chr::esc);
   closewindow(kit);
-  return answer;
+  return k == chr::enter ? 1 : 0;
 }
 
-void pickfile(Kit& kit, int& row, int& col, int hirow, int lorow, int hicol, int locol, int rowstep, int colstep) {
+void pickfile(Kit& kit, int& row, int& col, int hiRow, int loRow, int hiCol, int loCol, int rowStep, int colStep) {
   for (;;) {
     std::string saved = savescreen(kit, row, col, 1, 2);
-    kit.screen.put(row, col, '=', 0x17);
-    kit.screen.put(row, col + 1, '>', 0x17);
+    kit.screen.put(row, col, '=', markerColour);
+    kit.screen.put(row, col + 1, '>', markerColour);
 
-    KeyPress k = getkey(kit);
-    bool fkey = charOf(k.word) == 0;
-    int code = lastkey(kit);
-    if (!fkey && code == 13) return;  // the marker stays
+    const bool typed = charOf(getkey(kit).word) != 0;
+    if (typed && lastkey(kit) == chr::enter) return;  // the marker stays
     // Every other key puts the cells back first, so that no stale marker
     // is left behind when the next pass saves them again.
     restscreen(kit, row, col, saved);
-    if (!fkey) continue;
-    switch (code) {
-      case scan::f1: helptopic(kit, loadHelp); break;
-      case scan::f10: onabort();
+    if (typed) continue;
+    switch (helpOrAbort(kit, topics::loading)) {
       case scan::up:
-        row -= rowstep;
-        if (row < lorow) row = hirow;
+        row -= rowStep;
+        if (row < loRow) row = hiRow;
         break;
       case scan::down:
-        row += rowstep;
-        if (row > hirow) row = lorow;
+        row += rowStep;
+        if (row > hiRow) row = loRow;
         break;
       case scan::right:
-        col += colstep;
-        if (col > hicol) col = locol;
+        col += colStep;
+        if (col > hiCol) col = loCol;
         break;
       case scan::left:
-        col -= colstep;
-        if (col < locol) col = hicol;
+        col -= colStep;
+        if (col < loCol) col = hiCol;
         break;
       default: break;
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "forms/help.h"
+#include "forms/textbox.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -30,9 +31,8 @@ const std::array<Notice, 8> notices = {{
 }};
 
 // The j/n question box of askendinput and asksave.
-int askyesno(Kit& kit, int width, std::string_view question) {
-  openwindow(kit, 20, 20, 3, width, 32, 2, 0);
-  wcenter(kit, 1, question);
+int askYesNo(Kit& kit, int width, std::string_view question) {
+  openTextBox(kit, {.window = {20, 20, 3, width, 32, 2, 0}, .lines = {{1, question}}});
   // A key typed ahead answers at once. The character decides: a function
   // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
   const uint8_t c = charOf(getkey(kit).word);
@@ -40,19 +40,24 @@ int askyesno(Kit& kit, int width, std::string_view question) {
   return (c == 'j' || c == 'J') ? 1 : 0;
 }
 
+// The printer request; with onlyEnter false any answer but ESC prints.
+int printerRequest(Kit& kit, const std::function<void()>& print, bool onlyEnter) {
+  printerprompt(kit);
+  // The help on printing comes before the printout.
+  const int k = helpOrAbort(kit, topics::printing);
+  const bool agreed = onlyEnter ? k == chr::enter : k != chr::esc;
+  if (agreed && print) print();
+  return k;
+}
+
 }  // namespace
 
 void notice(Kit& kit, std::string_view row2, std::string_view row4, std::string_view row6) {
   beep(kit);
-  openwindow(kit, 6, 20, 10, 40, 32, 4, 0);
-  wtitle(kit, 2, "H I N W E I S", 52);
-  const std::string_view lines[] = {row2, row4, row6};
-  for (int i = 0; i < 3; ++i) {
-    if (!lines[i].empty()) wcenter(kit, 2 + 2 * i, lines[i]);
-  }
-  wtitle(kit, 5, "Bitte eine Taste drücken"_cp, 52);
-  waitkey(kit);
-  closewindow(kit);
+  textBoxKey(kit, {.window = {6, 20, 10, 40, 32, 4, 0},
+                   .title = "H I N W E I S",
+                   .lines = {{2, row2}, {4, row4}, {6, row6}},
+                   .footer = "Bitte eine Taste drücken"_cp});
 }
 
 void msgbox(Kit& kit, int number) {
@@ -70,24 +75,22 @@ std::string waitkey(Kit& kit) {
 }
 
 int askendinput(Kit& kit) {
-  int answer = askyesno(kit, 40, "Dateneingabe beenden (j/n)");
+  int answer = askYesNo(kit, 40, "Dateneingabe beenden (j/n)");
   clearwork(kit);
   return answer;
 }
 
-int asksave(Kit& kit) { return askyesno(kit, 30, "Daten speichern (j/n)"); }
+int asksave(Kit& kit) { return askYesNo(kit, 30, "Daten speichern (j/n)"); }
 
 void printerprompt(Kit& kit) {
-  openwindow(kit, 8, 20, 10, 40, 32, 4, 0);
-  wtitle(kit, 2, "Frage Druck", 52);
-  wcenter(kit, 2, "Sie hatten die Option 'DRUCKER ON'");
-  wcenter(kit, 3, "gewählt - Bitte den Drucker "_cp);
-  wcenter(kit, 4, "einschalten und Papier einlegen ");
-  wcenter(kit, 5, "und mit ENTER bestätigen oder aber"_cp);
-  wcenter(kit, 6, "mit ESC- Druck übergehen !"_cp);
-  wcenter(kit, 8, "Bitte die entsprechende Taste drücken "_cp);
-  waitkey(kit);
-  closewindow(kit);
+  textBoxKey(kit, {.window = {8, 20, 10, 40, 32, 4, 0},
+                   .title = "Frage Druck",
+                   .lines = {{2, "Sie hatten die Option 'DRUCKER ON'"},
+                             {3, "gewählt - Bitte den Drucker "_cp},
+                             {4, "einschalten und Papier einlegen "},
+                             {5, "und mit ENTER bestätigen oder aber"_cp},
+                             {6, "mit ESC- Druck übergehen !"_cp},
+                             {8, "Bitte die entsprechende Taste drücken "_cp}}});
 }
 
 int helpOrAbort(Kit& kit, int topic) {
@@ -97,14 +100,9 @@ int helpOrAbort(Kit& kit, int topic) {
   return k;
 }
 
-int printOnEnter(Kit& kit, const std::function<void()>& print) {
-  printerprompt(kit);
-  int k = commandkey(kit);
-  if (k == chr::enter && print) print();
-  // The help on printing.
-  constexpr int printingTopic = 3;
-  return k == chr::enter ? k : helpOrAbort(kit, printingTopic);
-}
+int printOnEnter(Kit& kit, const std::function<void()>& print) { return printerRequest(kit, print, true); }
+
+int printUnlessEsc(Kit& kit, const std::function<void()>& print) { return printerRequest(kit, print, false); }
 
 void showStatus(Kit& kit, std::string_view text) { statusline(kit, 25, text, statusColour, statusKeyColour); }
 
@@ -140,7 +138,7 @@ bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext) {
   std::string_view part = typed;
   part = part.substr(0, part.find('.'));
   auto first = part.find_first_not_of(' ');
-  if (lastkey(kit) == 27 || first == std::string_view::npos) {
+  if (lastkey(kit) == chr::esc || first == std::string_view::npos) {
     notice(kit, "Nicht gespeichert:", "kein passender", "Dateiname angegeben !");
     return false;
   }

@@ -27,6 +27,9 @@ int helpOrAbort(Kit& kit, int topic);
 // The printer request: ENTER runs print, F1 shows the help on printing, F10
 // aborts. Returns the key as commandkey reports it (ESC: nothing printed).
 int printOnEnter(Kit& kit, const std::function<void()>& print);
+// The printer request of the checklist printouts: every answer but ESC runs
+// print (F1 after the help on printing), F10 aborts. Returns the key.
+int printUnlessEsc(Kit& kit, const std::function<void()>& print);
 // Writes a status line on row 25 in the status colours.
 void showStatus(Kit& kit, std::string_view text);
 // Blanks rows 4-23, columns 2-78 in the current colour.

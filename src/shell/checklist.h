@@ -12,9 +12,9 @@ namespace zk {
 void checkform(Kit& kit, int16_t& printeron);
 void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& fileloaded, std::string& savefile,
                int16_t& savenamed);
-void checkprint(Kit& kit, int count, const std::string& listname, const std::string& tour,
+void checkprint(Kit& kit, int count, const std::string& listName, const std::string& tour,
                 const std::vector<std::string>& items);  // items[k - 1] is item k
-void checksave(Kit& kit, const std::string& file, const std::string& listname, const std::string& tour,
+void checksave(Kit& kit, const std::string& file, const std::string& listName, const std::string& tour,
                const std::vector<std::string>& items, int count);
 
 }  // namespace zk

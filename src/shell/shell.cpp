@@ -8,10 +8,13 @@
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
+#include "forms/textbox.h"
 #include "forms/texts.h"
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/text.h"
 #include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
@@ -66,9 +69,7 @@ constexpr std::array<std::string_view, 7> searchTitles = {
     "(<,>) Länge in km eingeben "_cp,
 };
 
-// The menu exit keys: F1, F10 and a pair no key produces.
-
-std::string mainmenu(std::string_view printerItem) {
+std::string mainMenu(std::string_view printerItem) {
   std::string m;
   m += "[Info]";
   m += "<L >Lesen Handbuch";
@@ -87,11 +88,11 @@ std::string mainmenu(std::string_view printerItem) {
 }
 
 // Start-up step 6: the texts the shell assigns afresh at every (re)start.
-void assigntexts(ShellState& st) {
+void assignTexts(ShellState& st) {
   st.helpstatus = texts::helpstatus;
   st.editstatus = texts::editstatus;
-  st.mainmenuon = mainmenu("<D >Drucker     ON ");
-  st.mainmenuoff = mainmenu("<D >Drucker    OFF ");
+  st.mainmenuon = mainMenu("<D >Drucker     ON ");
+  st.mainmenuoff = mainMenu("<D >Drucker    OFF ");
   st.diskmenu = std::string("<I >Disk-Informationen") + "<w >Laufwerkwechsel    " + "<A >Anzeige Dateien    " +
                 "<l >Datei laden        " + "<s >Datei speichern    ";
   st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    ";
@@ -102,57 +103,61 @@ void assigntexts(ShellState& st) {
   st.mainstatus = texts::mainstatus;
 }
 
-std::string trimright(std::string_view s) {
-  auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+// A pop-up menu without a title; popmenu may move the column it is given.
+void popUp(Kit& kit, int row, int col, std::string& items) { popmenu(kit, row, col, "", items); }
+
+// "Datei-Trainingsergebnisse": entering values, or the rider to evaluate.
+void chooseTraining(Kit& kit, ShellState& st) {
+  st.section = 3;
+  popUp(kit, 7, 30, st.trainmenu);
+  if (menuitem(kit) == 1) {
+    st.trainmode = 1;
+  } else if (menuitem(kit) == 2) {
+    st.ridername = std::string(27, ' ');
+    inputbox(kit, 10, 40, "Name (Radfahrer) eingeben", st.ridername);
+    st.trainmode = 2;
+  }
+  closemenu(kit);
 }
 
-void popup(Kit& kit, int row, int col, std::string& items) { popmenu(kit, row, col, "", items); }
+// "Suche nach ...": the search field and its term.
+void chooseSearch(Kit& kit, ShellState& st) {
+  popUp(kit, 10, 40, st.searchmenu);
+  const int f = menuitem(kit);
+  if (f >= 1 && f <= 6) {
+    st.searchfield = static_cast<int16_t>(f);
+    auto& term = st.searchcrit[static_cast<std::size_t>(f)];
+    inputbox(kit, 17, 42, searchTitles[static_cast<std::size_t>(f)], term);
+    if (f == 3 && term.find('/') == std::string::npos) msgbox(kit, 2);
+    st.tourmode = 2;
+    term.resize(trimRight(term).size());
+  }
+  closemenu(kit);
+}
+
+// "Datei-Radtouren": every visit starts with blank search terms.
+void chooseTours(Kit& kit, ShellState& st) {
+  st.section = 4;
+  for (int f = 1; f <= 6; ++f) st.searchcrit[static_cast<std::size_t>(f)] = std::string(31, ' ');
+  popUp(kit, 7, 30, st.tourmenu);
+  switch (menuitem(kit)) {
+    case 1: st.tourmode = 1; break;
+    case 2: chooseSearch(kit, st); break;
+    case 3: st.tourmode = 3; break;
+    case 4: st.tourmode = 4; break;
+    default: break;
+  }
+  closemenu(kit);
+}
 
 // "Auswahl Programmteil".
-void choosesection(Kit& kit, ShellState& st) {
-  if (lastkey(kit) != 27) {
+void chooseSection(Kit& kit, ShellState& st) {
+  if (lastkey(kit) != chr::esc) {
     switch (menuitem(kit)) {
       case 1: st.section = 1; break;
       case 2: st.section = 2; break;
-      case 3:
-        st.section = 3;
-        popup(kit, 7, 30, st.trainmenu);
-        if (menuitem(kit) == 1) {
-          st.trainmode = 1;
-        } else if (menuitem(kit) == 2) {
-          st.ridername = std::string(27, ' ');
-          inputbox(kit, 10, 40, "Name (Radfahrer) eingeben", st.ridername);
-          st.trainmode = 2;
-        }
-        closemenu(kit);
-        break;
-      case 4:
-        st.section = 4;
-        for (int f = 1; f <= 6; ++f) st.searchcrit[static_cast<std::size_t>(f)] = std::string(31, ' ');
-        popup(kit, 7, 30, st.tourmenu);
-        switch (menuitem(kit)) {
-          case 1: st.tourmode = 1; break;
-          case 2: {
-            popup(kit, 10, 40, st.searchmenu);
-            int f = menuitem(kit);
-            if (f >= 1 && f <= 6) {
-              st.searchfield = static_cast<int16_t>(f);
-              auto& term = st.searchcrit[static_cast<std::size_t>(f)];
-              inputbox(kit, 17, 42, searchTitles[static_cast<std::size_t>(f)], term);
-              if (f == 3 && term.find('/') == std::string::npos) msgbox(kit, 2);
-              st.tourmode = 2;
-              term = trimright(term);
-            }
-            closemenu(kit);
-            break;
-          }
-          case 3: st.tourmode = 3; break;
-          case 4: st.tourmode = 4; break;
-          default: break;
-        }
-        closemenu(kit);
-        break;
+      case 3: chooseTraining(kit, st); break;
+      case 4: chooseTours(kit, st); break;
       default: break;
     }
   }
@@ -160,31 +165,31 @@ void choosesection(Kit& kit, ShellState& st) {
 }
 
 // "Datei speichern": the name under which entered data is saved.
-void savenamedialog(Kit& kit, ShellState& st) {
+void saveNameDialog(Kit& kit, ShellState& st) {
   std::string name(11, ' ');
   do {
-    if (st.section == 3) st.saveext = ".tra";
-    if (st.section == 4) st.saveext = st.tourmode == 4 ? ".lst" : ".tou";
+    if (st.section == 3) st.saveExt = ".tra";
+    if (st.section == 4) st.saveExt = st.tourmode == 4 ? ".lst" : ".tou";
     inputbox(kit, 12, 55, "Dateiname", name);
     name = name.substr(0, 8);
-    st.savefile = name + st.saveext;
+    st.savefile = name + st.saveExt;
     closemenu(kit);
-  } while (!st.savefile.empty() && st.savefile[0] == ' ' && lastkey(kit) != 27);
+  } while (st.savefile.starts_with(' ') && lastkey(kit) != chr::esc);
   st.savenamed = 1;
   closemenu(kit);
 }
 
 // "Ein/Ausgabegerät".
 void devices(Kit& kit, ShellState& st) {
-  if (lastkey(kit) != 27) {
+  if (lastkey(kit) != chr::esc) {
     if (menuitem(kit) == 1) {
-      popup(kit, 6, 45, st.diskmenu);
+      popUp(kit, 6, 45, st.diskmenu);
       switch (menuitem(kit)) {
         case 1: diskinfo(kit); break;
         case 2: changedir(kit); break;
         case 3: showfiles(kit); break;
         case 4: loadfile(kit, st.fileloaded, st.loadedfile, st.section, st.tourmode); break;
-        case 5: savenamedialog(kit, st); break;
+        case 5: saveNameDialog(kit, st); break;
         default: break;
       }
     } else if (menuitem(kit) == 2) {
@@ -195,12 +200,12 @@ void devices(Kit& kit, ShellState& st) {
 }
 
 // The loaded file must be named, and of the kind the section reads.
-bool loadedkind(Kit& kit, const ShellState& st, std::string_view kind) {
-  if (st.loadedfile.empty() || st.loadedfile[0] == ' ') {
+bool loadedKind(Kit& kit, const ShellState& st, std::string_view kind) {
+  if (st.loadedfile.empty() || st.loadedfile.starts_with(' ')) {
     msgbox(kit, 3);
     return false;
   }
-  if (st.loadedfile.size() < 3 || st.loadedfile.substr(st.loadedfile.size() - 3) != kind) {
+  if (!st.loadedfile.ends_with(kind)) {
     msgbox(kit, 5);
     return false;
   }
@@ -210,22 +215,21 @@ bool loadedkind(Kit& kit, const ShellState& st, std::string_view kind) {
 // "Ausführen": runs the selected program part.
 void execute(Kit& kit, ShellState& st) {
   backdrop(kit, 2);
-  if (commandkey(kit) == 59) helptopic(kit, 0);
-  if (commandkey(kit) == 68) onabort();
+  helpOrAbort(kit, topics::running);
   switch (st.section) {
     case 1: tipstricks(kit); break;
     case 2: gearcalc(kit, st.printeron); break;
     case 3:
       if (st.trainmode == 1) {
         traininput(kit, st.savenamed, st.savefile);
-      } else if (st.trainmode == 2 && loadedkind(kit, st, "TRA")) {
+      } else if (st.trainmode == 2 && loadedKind(kit, st, "TRA")) {
         traineval(kit, st.ridername, st.fileloaded, st.loadedfile, st.printeron);
       }
       break;
     case 4:
       if (st.tourmode == 1) {
         tourinput(kit, st.savenamed, st.savefile);
-      } else if (st.tourmode == 2 && loadedkind(kit, st, "TOU")) {
+      } else if (st.tourmode == 2 && loadedKind(kit, st, "TOU")) {
         toursearch(kit, st.fileloaded, st.loadedfile, st.printeron, st.searchcrit, st.searchfield);
       } else if (st.tourmode == 3) {
         checkform(kit, st.printeron);
@@ -244,7 +248,7 @@ void dispatch(Kit& kit, ShellState& st) {
       if (menuitem(kit) == 1) readmanual(kit);
       if (menuitem(kit) == 2) printmanual(kit);
       break;
-    case 2: choosesection(kit, st); break;
+    case 2: chooseSection(kit, st); break;
     case 3: devices(kit, st); break;
     case 4: execute(kit, st); break;
     default: break;
@@ -252,26 +256,25 @@ void dispatch(Kit& kit, ShellState& st) {
 }
 
 // Start-up steps 3 to 9: the restart point.
-void restartpoint(Kit& kit, ShellState& st) {
+void restartPoint(Kit& kit, ShellState& st) {
   cls(kit);
   backdrop(kit, 1);
   if (st.welcomed == 0) {
     welcome(kit);
     st.welcomed = 1;
   }
-  assigntexts(st);
+  assignTexts(st);
   menupalette(kit, 2);
   showStatus(kit, st.mainstatus);
   menukeys(kit, exits::mainMenu);
 }
 
 // Returns when "Prg-Ende" was chosen.
-void mainloop(Kit& kit, ShellState& st, const std::function<void(const ShellState&)>& observe) {
+void mainLoop(Kit& kit, ShellState& st, const std::function<void(const ShellState&)>& observe) {
   for (;;) {
     if (observe) observe(st);
     menu(kit, "", st.printeron == 0 ? st.mainmenuon : st.mainmenuoff, 4);
-    if (commandkey(kit) == 59) helptopic(kit, 0);
-    if (commandkey(kit) == 68) onabort();
+    helpOrAbort(kit, topics::running);
     dispatch(kit, st);
     if (menugroup(kit) == 5) st.quitflag = 1;
     backdrop(kit, 1);
@@ -279,7 +282,7 @@ void mainloop(Kit& kit, ShellState& st, const std::function<void(const ShellStat
   }
 }
 
-void programend(Kit& kit) {
+void programEnd(Kit& kit) {
   farewell(kit);
   color(kit, 7, 1);
   cls(kit);
@@ -288,7 +291,7 @@ void programend(Kit& kit) {
 
 // The windows of a broken-off procedure are of no use after a restart, and
 // left registered they would fill the window stack after enough errors.
-void dropwindows(Kit& kit) {
+void dropWindows(Kit& kit) {
   for (int i = 1; i <= kit.windowcount && i <= 41; ++i) {
     auto& slot = kit.slots[static_cast<std::size_t>(i)];
     slot.saved.clear();
@@ -301,32 +304,74 @@ void onerror(Kit& kit, int number) {
   kit.host.printer().endjob();
   beep(kit);
   clearwork(kit);
-  openwindow(kit, 8, 20, 10, 35, 32, 2, 0);
-  wtitle(kit, 2, "F E H L E R", 31);
-  wprint(kit, 1, 2, "In der Abarbeitung ist");
-  wprint(kit, 2, 2, "folgender Fehler aufgetreten:");
-  auto text = errortext(number);
-  if (!text.empty()) wprint(kit, 4, 2, text);
-  wprint(kit, 6, 4, "Drücken Sie <ENTER>"_cp);
-  wprint(kit, 7, 4, "für einen Neustart !"_cp);
+  openTextBox(kit, {.window = {8, 20, 10, 35, 32, 2, 0},
+                    .title = "F E H L E R",
+                    .titleColour = 31,
+                    .lines = {{1, "In der Abarbeitung ist", 2},
+                              {2, "folgender Fehler aufgetreten:", 2},
+                              {4, errorText(number), 2},
+                              {6, "Drücken Sie <ENTER>"_cp, 4},
+                              {7, "für einen Neustart !"_cp, 4}}});
   getkey(kit);  // any key restarts; a key typed ahead at once
-  if (commandkey(kit) == 59) helptopic(kit, 0);
-  if (commandkey(kit) == 68) onabort();
+  helpOrAbort(kit, topics::running);
   closewindow(kit);
   if (menudepth(kit) > 0) closemenu(kit);
-  dropwindows(kit);
+  dropWindows(kit);
 }
 
-void abortwindow(Kit& kit) {
+// The kit is started afresh after it, so the window needs no closing.
+void abortWindow(Kit& kit) {
   clearwork(kit);
-  openwindow(kit, 8, 20, 8, 30, 32, 2, 0);
-  wtitle(kit, 2, "A B B R U C H", 31);
-  wprint(kit, 2, 2, "Das Programm wurde mittels ");
-  wprint(kit, 4, 2, "<F10> - Taste abgebrochen !");
-  wprint(kit, 6, 3, "Alle Variablen gelöscht !"_cp);
-  wtitle(kit, 5, "Weiter mit Taste", 31);
+  openTextBox(kit, {.window = {8, 20, 8, 30, 32, 2, 0},
+                    .title = "A B B R U C H",
+                    .titleColour = 31,
+                    .lines = {{2, "Das Programm wurde mittels ", 2},
+                              {4, "<F10> - Taste abgebrochen !", 2},
+                              {6, "Alle Variablen gelöscht !"_cp, 3}},
+                    .footer = "Weiter mit Taste"});
   waitkey(kit);
   cls(kit);
+}
+
+// Start-up from the restart point on, until "Prg-Ende". A run-time error
+// shows its window and starts again at the restart point, state kept.
+void runShell(Kit& kit, ShellState& st, const std::function<void(const ShellState&)>& observe) {
+  std::optional<int> error;
+  for (;;) {
+    try {
+      if (error) {
+        int number = *error;
+        error.reset();
+        onerror(kit, number);
+      }
+      restartPoint(kit, st);
+      mainLoop(kit, st, observe);
+      programEnd(kit);
+      return;
+    } catch (const RuntimeError& e) {
+      error = e.number;  // also one raised while the error window was up
+    }
+  }
+}
+
+// What F10 leaves behind before the fresh start.
+void afterAbort(Kit& kit) {
+  // A report broken off by F10 is handed on as far as it got, so that it
+  // does not run into the next one.
+  try {
+    kit.host.printer().endjob();
+  } catch (const RuntimeError&) {
+  }
+  for (;;) {
+    try {
+      abortWindow(kit);
+      return;
+    } catch (const Abort&) {
+      // F10 at the abort window: show it again
+    } catch (const RuntimeError&) {
+      return;  // nothing left to save; start afresh
+    }
+  }
 }
 
 }  // namespace
@@ -342,15 +387,13 @@ void backdrop(Kit& kit, int style) {
 }
 
 void welcome(Kit& kit) {
-  openwindow(kit, 6, 20, 12, 40, 31, 4, 2);
-  wcenter(kit, 2, "Herzlich Willkommen im Programm");
-  wcenter(kit, 4, "Z I R K A N O");
-  wcenter(kit, 10, "Bitte eine Taste für weiter ..."_cp);
-  waitkey(kit);
-  closewindow(kit);
+  textBoxKey(kit, {.window = {6, 20, 12, 40, 31, 4, 2},
+                   .lines = {{2, "Herzlich Willkommen im Programm"},
+                             {4, "Z I R K A N O"},
+                             {10, "Bitte eine Taste für weiter ..."_cp}}});
 }
 
-std::string_view errortext(int number) {
+std::string_view errorText(int number) {
   for (const auto& e : errorTexts) {
     if (e.number == number) return e.text;
   }
@@ -365,39 +408,10 @@ void runprogram(Host& host, const std::function<void(const ShellState&)>& observ
       initscreen(*kit);
       initwindows(*kit);
       initmenu(*kit);
-      std::optional<int> error;
-      for (;;) {
-        try {
-          if (error) {
-            int number = *error;
-            error.reset();
-            onerror(*kit, number);
-          }
-          restartpoint(*kit, st);
-          mainloop(*kit, st, observe);
-          programend(*kit);
-          return;
-        } catch (const RuntimeError& e) {
-          error = e.number;  // also one raised while the error window was up
-        }
-      }
+      runShell(*kit, st, observe);
+      return;
     } catch (const Abort&) {
-      // A report broken off by F10 is handed on as far as it got, so that it
-      // does not run into the next one.
-      try {
-        kit->host.printer().endjob();
-      } catch (const RuntimeError&) {
-      }
-      for (;;) {
-        try {
-          abortwindow(*kit);
-          break;
-        } catch (const Abort&) {
-          // F10 at the abort window: show it again
-        } catch (const RuntimeError&) {
-          break;  // nothing left to save; start afresh
-        }
-      }
+      afterAbort(*kit);
     }
   }
 }

@@ -17,6 +17,6 @@ void runprogram(Host& host, const std::function<void(const ShellState&)>& observ
 void backdrop(Kit& kit, int style);
 void welcome(Kit& kit);
 // German text of a run-time error number ("" when it has none).
-std::string_view errortext(int number);
+std::string_view errorText(int number);
 
 }  // namespace zk

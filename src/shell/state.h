@@ -23,7 +23,7 @@ struct ShellState {
   int16_t fileloaded = 0;
 
   // Extension the save-name dialog used last ("" before its first use).
-  std::string saveext;
+  std::string saveExt;
 
   std::string mainmenuon, mainmenuoff, diskmenu, trainmenu, tourmenu, searchmenu;
   std::string mainstatus, editstatus, helpstatus;

@@ -160,11 +160,11 @@ TEST(ErrorTexts, EveryRaisedNumberHasItsTextThatFitsTheWindow) {
       {78, "Daten hinter dem Dateiende"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errortext(c.number), c.text) << c.number;
+    EXPECT_EQ(errorText(c.number), c.text) << c.number;
     // The window's text row holds 32 characters from column 2.
     EXPECT_LE(c.text.size(), 32u) << c.number;
   }
-  EXPECT_EQ(errortext(1), "");
+  EXPECT_EQ(errorText(1), "");
 }
 
 }  // namespace
