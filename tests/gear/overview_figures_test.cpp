@@ -2,7 +2,9 @@
 // bike (2 x 12) and a gravel bike (1 x 13).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gear/bikes.h"
@@ -166,6 +168,21 @@ TEST(GearOverview, MoreThanThreeChainringsInBandsOfThree) {
   EXPECT_EQ(lines[0].find("Kettenblatt 22"), std::string::npos);
   EXPECT_EQ(lines[5], "");
   EXPECT_EQ(lines[6], "Ritzel    Kettenblatt 22    Sprung");
+}
+
+// By tooth counts, not by input order: the triple is typed smallest ring
+// first; its middle ring is never cross-chained.
+TEST(GearOverview, CrossChainOnlyOnTheOuterRingsOfATriple) {
+  const GearSet set = test::bike(28, 90, {30, 39, 50}, {12, 14, 16, 18, 21, 25});
+  std::vector<std::pair<int, int>> marked;
+  for (const auto& g : rankGears(set)) {
+    if (g.crossChain)
+      marked.emplace_back(set.ringteeth[static_cast<std::size_t>(g.ring)],
+                          set.sprocketteeth[static_cast<std::size_t>(g.sprocket)]);
+  }
+  std::sort(marked.begin(), marked.end());
+  const std::vector<std::pair<int, int>> want = {{30, 12}, {30, 14}, {50, 21}, {50, 25}};
+  EXPECT_EQ(marked, want);
 }
 
 TEST(GearOverview, ZeroSprocketIsDivisionByZero) {

@@ -12,7 +12,7 @@
 namespace zk {
 namespace {
 
-struct Overview : test::GearRun {
+struct GearOverviewScreen : test::GearRun {
   // The road bike typed in, then one key on the table screen.
   std::string road() const { return test::typed(28, 90, test::roadRings, test::roadCassette) + " "; }
   std::string overviewStatus() const {
@@ -20,7 +20,7 @@ struct Overview : test::GearRun {
   }
 };
 
-TEST_F(Overview, PageOneIsTheMatrix) {
+TEST_F(GearOverviewScreen, PageOneIsTheMatrix) {
   EXPECT_FALSE(run(road() + "{F7}"));
   EXPECT_EQ(row(25), overviewStatus());
   EXPECT_EQ(at(3, 30, 23), " Übersicht aller Gänge ");
@@ -30,7 +30,7 @@ TEST_F(Overview, PageOneIsTheMatrix) {
 }
 
 // Page 2 holds 33 lines: the first 20 are shown, Down moves them by one.
-TEST_F(Overview, PageTwoIsTheSortedListAndScrolls) {
+TEST_F(GearOverviewScreen, PageTwoIsTheSortedListAndScrolls) {
   EXPECT_FALSE(run(road() + "{F7}{PgDn}"));
   EXPECT_EQ(at(24, 34, 15), " Seite 2 von 2 ");
   EXPECT_EQ(at(24, 59, 20), " Zeilen 1-20 von 33 ");
@@ -51,7 +51,7 @@ TEST_F(Overview, PageTwoIsTheSortedListAndScrolls) {
   EXPECT_NE(row(4).find("Entfaltung, Übersetzung"), std::string::npos);
 }
 
-TEST_F(Overview, EscGoesBackToTheTableAsItWas) {
+TEST_F(GearOverviewScreen, EscGoesBackToTheTableAsItWas) {
   EXPECT_FALSE(run(road() + "{Right}{Down}"));
   const Screen before = kit.screen;
   test::TempDir other;
@@ -65,7 +65,7 @@ TEST_F(Overview, EscGoesBackToTheTableAsItWas) {
   EXPECT_EQ(kit2.windowcount, 1);  // the input block only
 }
 
-TEST_F(Overview, F1ShowsTheHelpOnShiftingThenTheOverviewAgain) {
+TEST_F(GearOverviewScreen, F1ShowsTheHelpOnShiftingThenTheOverviewAgain) {
   std::filesystem::copy_file(std::string(ZIRKANO_BINARY_DIR) + "/help/zikhilf.hlp", dir.path / "zikhilf.hlp");
   EXPECT_FALSE(run(road() + "{F7}{F1}"));
   EXPECT_NE(screen().find("F7"), std::string::npos);
@@ -76,9 +76,9 @@ TEST_F(Overview, F1ShowsTheHelpOnShiftingThenTheOverviewAgain) {
   EXPECT_EQ(at(24, 34, 15), " Seite 1 von 2 ");
 }
 
-TEST_F(Overview, F10Aborts) { EXPECT_THROW(run(road() + "{F7}{PgDn}{F10}"), Abort); }
+TEST_F(GearOverviewScreen, F10Aborts) { EXPECT_THROW(run(road() + "{F7}{PgDn}{F10}"), Abort); }
 
-TEST_F(Overview, PrintedAfterTheGearTablesWhenOpened) {
+TEST_F(GearOverviewScreen, PrintedAfterTheGearTablesWhenOpened) {
   EXPECT_TRUE(run(road() + "{F7}{Esc}{Esc}{Enter}", 1));
   const std::string& bytes = host.capture().bytes;
   test::expectGolden("gear/print_28_2x12_overview.prn", bytes);
@@ -94,14 +94,14 @@ TEST_F(Overview, PrintedAfterTheGearTablesWhenOpened) {
   EXPECT_NE(bytes.find(std::string("Übersicht aller Gänge"_cp)), std::string::npos);
 }
 
-TEST_F(Overview, NotPrintedWhenNotOpened) {
+TEST_F(GearOverviewScreen, NotPrintedWhenNotOpened) {
   EXPECT_TRUE(run(road() + "{Esc}{Enter}", 1));
   const std::string& bytes = host.capture().bytes;
   EXPECT_EQ(bytes.find(std::string("Übersicht"_cp)), std::string::npos);
   EXPECT_EQ(bytes.find("\x0C"), bytes.size() - 3);
 }
 
-TEST_F(Overview, TableStatusLineAfterTheOverview) {
+TEST_F(GearOverviewScreen, TableStatusLineAfterTheOverview) {
   EXPECT_FALSE(run(road() + "{F7}{Esc}"));
   EXPECT_EQ(row(25).substr(0, 79), texts::gearstatus);
 }
