@@ -10,14 +10,19 @@
 
 namespace zk {
 
+// The tooth arrays: ten chainrings, and thirteen sprockets for today's
+// cassettes. A count beyond them is an index error.
+inline constexpr int maxRings = 10;
+inline constexpr int maxSprockets = 13;
+
 // One bicycle: what gearcalc collects and geartable may change.
 struct GearSet {
   int16_t wheelsize = 0;
   int16_t ringcount = 0;
   int16_t sprocketcount = 0;
   int16_t cadence = 0;
-  std::array<int16_t, 11> ringteeth{};      // 1 ... 10
-  std::array<int16_t, 11> sprocketteeth{};  // 1 ... 10
+  std::array<int16_t, maxRings + 1> ringteeth{};          // 1 ... 10
+  std::array<int16_t, maxSprockets + 1> sprocketteeth{};  // 1 ... 13
 };
 
 // Metres per crank revolution for chainring teeth c and sprocket teeth s;
@@ -29,10 +34,12 @@ float speed(float development, int16_t n);
 // Value of an edited number field: leading blanks skipped, an optional minus,
 // the digits up to the first other character; empty gives 0; error 6 when it
 // does not fit in 16 bits.
-int16_t fieldnumber(std::string_view text);
+int16_t fieldNumber(std::string_view text);
 
 void gearcalc(Kit& kit, int16_t& printeron);
-void geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep, GearSet& set);
+// The table screen until ESC; true when the overview of all gears (F7) was
+// opened meanwhile, so that the printout can add it.
+bool geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep, GearSet& set);
 void gearprint(Kit& kit, const GearSet& set);
 
 }  // namespace zk

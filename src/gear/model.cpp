@@ -31,7 +31,7 @@ float speed(float development, int16_t n) {
   return static_cast<float>(v);
 }
 
-int16_t fieldnumber(std::string_view text) {
+int16_t fieldNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;

@@ -65,13 +65,13 @@ TEST(GearModel, FieldNumbers) {
       {"", 0},   {"  ", 0},  {" 7", 7},  {"28", 28},   {"-5", -5},       {" -5", -5},        {"-", 0},
       {"5-", 5}, {"1 2", 1}, {"--5", 0}, {"120", 120}, {"32767", 32767}, {"-32768", -32768},
   };
-  for (const auto& c : cases) EXPECT_EQ(fieldnumber(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(fieldNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(GearModel, FieldNumberTooBigIsOverflow) {
   for (const char* text : {"32768", "-32769", "99999999999999999999999"}) {
     try {
-      fieldnumber(text);
+      fieldNumber(text);
       ADD_FAILURE() << text << ": no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, err::overflow) << text;

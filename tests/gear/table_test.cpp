@@ -125,19 +125,20 @@ TEST_F(GearTable, ChainringMarkerStaysWhenSprocketColumnIsUsed) {
   EXPECT_EQ(dev(), " 4.47");  // 42 / 21
 }
 
-TEST_F(GearTable, FourthChainringKeepsThird) {
+TEST_F(GearTable, FourthChainringShowsItsOwnValues) {
   bike(28, 90, {52, 42, 32, 22}, {13});
   EXPECT_FALSE(run("{Down}{Down}{Down}{Down}"));
   EXPECT_EQ(at(16, 20, 2), "<=");
   EXPECT_EQ(at(15, 20, 2), "  ");
-  EXPECT_EQ(dev(), " 5.50");  // 32 / 13
+  EXPECT_EQ(dev(), " 3.78");  // 2.54 * 28 * pi / 100 * 22 / 13 = 2.2342476 * 1.6923077 = 3.7810
 }
 
-TEST_F(GearTable, TenSprocketsKeepEighth) {
+// Sprockets 8 ... 10 stand in a second column from row 13, column 65.
+TEST_F(GearTable, TenthSprocketShowsItsOwnValues) {
   bike(28, 90, {52}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 21});
   EXPECT_FALSE(run("{Right}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"));
-  EXPECT_EQ(at(22, 50, 2), "=>");
-  EXPECT_EQ(dev(), " 6.45");  // 52 / 18
+  EXPECT_EQ(at(15, 65, 2), "=>");
+  EXPECT_EQ(dev(), " 5.53");  // 2.2342476 * 52 / 21 = 2.2342476 * 2.4761905 = 5.5324
 }
 
 TEST_F(GearTable, ZeroLaterSprocketIsDivisionByZero) {

@@ -1,0 +1,48 @@
+// The overview of all gears (F7 on the table screen): every chainring and
+// sprocket combination with development, ratio, speed and the steps between
+// the sprockets, and the gears sorted by development with their overlaps and
+// cross-chain combinations marked.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gear/gear.h"
+
+namespace zk {
+
+// Chainring teeth over sprocket teeth; error 11 for a sprocket of 0 teeth.
+double gearRatio(int16_t c, int16_t s);
+// Step from sprocket j to sprocket j + 1 in percent of sprocket j's teeth.
+double sprocketStep(const GearSet& set, int j);
+
+// One gear in the order of development.
+struct RankedGear {
+  int ring = 0, sprocket = 0;  // indices into the tooth arrays
+  float development = 0;
+  bool overlaps = false;    // less than 3 % of development from another gear
+  bool crossChain = false;  // largest ring on the two largest sprockets, smallest on the two smallest
+};
+// Every combination from the lightest gear to the hardest; equal
+// developments keep the order chainring by chainring, sprocket by sprocket.
+std::vector<RankedGear> rankGears(const GearSet& set);
+// Development step from one gear to the next harder one, in percent of the
+// lighter one.
+double gearGap(const RankedGear& lighter, const RankedGear& harder);
+
+// A page of the overview: its heading and its lines (code page 437), on the
+// screen one below the other, on paper with the heading in bold.
+struct OverviewPage {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+// Page 1, the matrix of sprockets and chainrings; page 2, the gears sorted.
+std::array<OverviewPage, 2> overviewPages(const GearSet& set);
+
+// The overview screen until ESC; F1 help, F10 abort.
+void gearOverview(Kit& kit, const GearSet& set);
+// The overview as a report of its own, ending with a form feed.
+void printOverview(Kit& kit, const GearSet& set);
+
+}  // namespace zk
