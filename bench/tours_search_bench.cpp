@@ -10,9 +10,10 @@
 //                                           reports median CPU times and ratios
 //
 // Every 97th tour passes Regensburg, so a search for that place finds about
-// 1 % of the tours; lengths run from 20 to 120 km, and every 97th tour is
-// longer than 100 km. The search shows every tour it finds, as the program
-// does, so both criteria show about as many tours.
+// 1 % of the tours; lengths run from 20 to 100 km, but every 97th tour is
+// longer (101 to 500 km). The search shows every tour it finds, as the program
+// does, so both criteria show about as many tours; a last search that shows
+// every tour tells what the showing costs.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,8 @@ int compare(int runs, const char* file) {
       {"grep -c Regensburg", {"grep", "-c", "Regensburg", file}},
       {"search place regensburg", {self, "search", "4", place, file}},
       {"search length >100", {self, "search", "6", longer, file}},
+      // Not a scan figure: what showing a tour costs, every tour shown.
+      {"search length >0 (all)", {self, "search", "6", ">0", file}},
   };
   const std::string counted =
       std::filesystem::temp_directory_path() / ("tours_search_bench." + std::to_string(::getpid()));
