@@ -1,33 +1,32 @@
 #!/bin/sh
-# Tour search speed: the program's reader and matcher against grep -c on the
-# same files, and peak memory for 10,000 and 100,000 records.
-#   bench/tours_search.sh [BUILD_DIR]
+# Tour search speed against grep: the program's own search (toursearch on a
+# headless host) by place and by length, next to `grep -ci` and `grep -c`
+# for the place on the same file, at 10,000, 100,000 and 200,000 tours. CPU
+# time (user + system) of each as a child process, the median of RUNS
+# interleaved runs, and the ratios; peak memory shows whether the search
+# keeps only one record at a time.
+#   bench/tours_search.sh [BUILD_DIR [RUNS]]
 # Without BUILD_DIR an optimised tree build-bench/ is configured (once).
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
+runs=${2:-7}
+# Byte comparisons for grep, as the program makes them.
+LC_ALL=C
+export LC_ALL
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF -DZIRKANO_BENCH=ON >/dev/null
 fi
+ninja -C "$build" -j2 tours_search_bench >/dev/null
+bin=$build/bench/tours_search_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-bin=$build/bench/tours_search_bench
-if ! ninja -C "$build" -j2 tours_search_bench >/dev/null 2>&1; then
-  # A build tree without the benchmark targets: build it against the core library.
-  ninja -C "$build" -j2 zircore >/dev/null
-  bin=$work/tours_search_bench
-  g++ -std=c++20 -O2 -I"$src/src" "$src/bench/tours_search_bench.cpp" "$build/libzircore.a" \
-    $(pkg-config --libs ncursesw cairo) -o "$bin"
-fi
-
-for n in 10000 100000; do
+echo "grep: $(grep --version | head -n 1); median of $runs runs"
+for n in 10000 100000 200000; do
   file=$work/bench$n.tou
-  echo "== $n records"
   "$bin" gen "$n" "$file"
-  "$bin" search "$file"
-  start=$(date +%s.%N)
-  hits=$(grep -c -i regensburg "$file" || true)
-  end=$(date +%s.%N)
-  echo "grep -c: $hits lines, $(awk "BEGIN { printf \"%.3f\", $end - $start }") s"
+  echo
+  echo "== $n tours, $(($(wc -c <"$file") / 1000000)) MB"
+  "$bin" compare "$runs" "$file"
 done

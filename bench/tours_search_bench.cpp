@@ -1,13 +1,25 @@
-// Search speed of the tour file reader and matcher on a large file.
+// Tour search against grep: CPU time of the program's own search (toursearch
+// on a headless host that answers every question with "j") next to
+// `grep -ci` and `grep -c` on the same file, each run as a child process.
 //
-//   tours_search_bench gen N FILE      writes N tour records to FILE
-//   tours_search_bench search FILE     searches FILE for a place (criterion 4)
+//   tours_search_bench gen N FILE           writes N tours to FILE
+//   tours_search_bench search FIELD TERM FILE
+//                                           searches FILE by criterion FIELD
+//   tours_search_bench compare RUNS FILE    runs the searches and the greps
+//                                           RUNS times, interleaved, and
+//                                           reports median CPU times and ratios
 //
-// Both report their peak memory, so runs on files of different sizes show
-// whether the search keeps only one record at a time.
+// Every 97th tour passes Regensburg, so a search for that place finds about
+// 1 % of the tours; lengths run from 20 to 100 km, but every 97th tour is
+// longer (101 to 500 km). The search shows every tour it finds, as the program
+// does, so both criteria show about as many tours; a last search that shows
+// every tour tells what the showing costs.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +28,10 @@
 #include <vector>
 
 #include "datafile/datafile.h"
-#include "platform/disk.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "tours/tourmatch.h"
+#include "platform/headless.h"
+#include "screenkit/kit.h"
+#include "tours/tours.h"
 
 namespace {
 
@@ -28,33 +40,28 @@ const char* const places[] = {"Passau", "Linz",    "Krems", "Wien",    "Ulm",   
                               "Lindau", "Koblenz", "Trier", "Dresden", "Meissen", "Magdeburg",
                               "Basel",  "Speyer",  "Worms", "Mainz",   "Lubeck",  "Rostock"};
 constexpr int nplaces = sizeof places / sizeof places[0];
+constexpr const char* place = "regensburg";
+constexpr const char* longer = ">100";
 
-long maxrsskb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-// Every 97th tour passes Regensburg; the rest go between two other places.
 std::vector<std::string> tour(long i) {
   std::vector<std::string> f(15);
   f[0] = i % 3 ? "Deutschland" : "Oesterreich";
   f[1] = "Region " + std::to_string(i % 50);
   f[2] = std::string(places[i % nplaces]) + " - " + places[(i * 7 + 3) % nplaces];
   f[3] = i % 97 == 0 ? "ueber Regensburg" : "";
-  f[4] = std::to_string(20 + i % 400);
+  f[4] = std::to_string(i % 97 == 50 ? 101 + i % 400 : 20 + i % 81);
   f[5] = "Juni " + std::to_string(1990 + i % 35);
   f[6] = "Radweg am Fluss, asphaltiert";
   f[7] = "Radwanderkarte 1:50.000";
   f[8] = "Radtourenbuch";
   f[9] = "Pensionen, Zeltplaetze";
   f[12] = "Dom, Altstadt, Burg";
-  for (int k = 0; k < 15; ++k) {
+  for (std::size_t k = 0; k < 15; ++k) {
     auto w = static_cast<std::size_t>(widths[k]);
     if (k == 4 || k == 5)
-      f[static_cast<std::size_t>(k)].insert(0, w - f[static_cast<std::size_t>(k)].size(), ' ');
+      f[k].insert(0, w - f[k].size(), ' ');
     else
-      f[static_cast<std::size_t>(k)].resize(w, ' ');
+      f[k].resize(w, ' ');
   }
   return f;
 }
@@ -63,41 +70,131 @@ int gen(long n, const char* path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (long i = 0; i < n; ++i) out << zk::encodeRecord(tour(i));
   out.close();
-  std::printf("generated %ld records, %lld bytes, max RSS %ld KiB\n", n,
-              static_cast<long long>(std::filesystem::file_size(path)), maxrsskb());
   return out ? 0 : 1;
 }
 
-int search(const char* path) {
+// A user who answers every question with "j", so the search runs to the end
+// of the file; the closing notice takes a "j" too.
+class AnswerYes : public zk::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  std::optional<zk::KeyPress> poll() override { return std::nullopt; }
+  zk::KeyPress wait(const zk::Screen&) override {
+    ++waits;
+    return {zk::keyForChar('j'), 0};
+  }
+};
+
+int search(int field, const char* term, const char* path) {
   auto p = std::filesystem::absolute(path);
-  zk::Disk disk(p.parent_path());
-  const zk::TourQuery q = zk::makequery(4, "regensburg");
-  long records = 0, found = 0;
-  auto t0 = std::chrono::steady_clock::now();
-  {
-    zk::InFile f(disk, p.filename().string());
-    while (!zk::atend(f)) {
-      auto rec = zk::readrecord(f, 15);
-      ++records;
-      if (zk::tourmatch(q, rec)) ++found;
+  AnswerYes host(p.parent_path());
+  zk::Kit kit(host);
+  int16_t fileloaded = 1, printeron = 0, searchfield = static_cast<int16_t>(field);
+  std::string loadedfile = p.filename().string();
+  std::array<std::string, 7> searchcrit{};
+  searchcrit[static_cast<std::size_t>(field)] = term;
+  zk::toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield);
+  std::printf("%d\n", host.waits - 1);
+  return 0;
+}
+
+struct Cost {
+  double cpu = 0;  // user + system, seconds
+  long rss = 0;    // KiB
+};
+
+// Runs a command with its output going to the file out. Not /dev/null:
+// grep stops at the first match when it sees nobody reads its output.
+Cost run(const std::vector<std::string>& argv, const std::string& out) {
+  std::fflush(stdout);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage u{};
+  ::wait4(pid, &status, 0, &u);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {secs(u.ru_utime) + secs(u.ru_stime), u.ru_maxrss};
+}
+
+std::string firstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int compare(int runs, const char* file) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  struct Command {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> cpu{};
+    long rss = 0;
+    std::string found{};
+  };
+  std::vector<Command> commands = {
+      {"grep -ci regensburg", {"grep", "-ci", place, file}},
+      {"grep -c Regensburg", {"grep", "-c", "Regensburg", file}},
+      {"search place regensburg", {self, "search", "4", place, file}},
+      {"search length >100", {self, "search", "6", longer, file}},
+      // Not a scan figure: what showing a tour costs, every tour shown.
+      {"search length >0 (all)", {self, "search", "6", ">0", file}},
+  };
+  const std::string counted =
+      std::filesystem::temp_directory_path() / ("tours_search_bench." + std::to_string(::getpid()));
+  // Once untimed: the file is in the page cache and the counts are known.
+  for (auto& c : commands) {
+    run(c.argv, counted);
+    c.found = firstLine(counted);
+  }
+  for (int r = 0; r < runs; ++r) {
+    for (auto& c : commands) {
+      const Cost cost = run(c.argv, counted);
+      c.cpu.push_back(cost.cpu);
+      c.rss = std::max(c.rss, cost.rss);
     }
   }
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("searched %ld records, %ld found, %.3f s, %.0f records/s, max RSS %ld KiB\n", records, found, s,
-              s > 0 ? records / s : 0.0, maxrsskb());
+  std::filesystem::remove(counted);
+  const double grepI = median(commands[0].cpu), grepC = median(commands[1].cpu);
+  std::printf("%-24s %8s %8s %9s %12s %11s\n", "", "found", "CPU ms", "max RSS", "/ grep -ci", "/ grep -c");
+  for (const auto& c : commands) {
+    const double m = median(c.cpu);
+    std::printf("%-24s %8s %8.1f %6ld KiB %11.2fx %10.2fx\n", c.name, c.found.c_str(), m * 1000, c.rss, m / grepI,
+                m / grepC);
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The greps and the searches compare bytes, whatever the caller's locale.
+  ::setenv("LC_ALL", "C", 1);
   try {
-    if (argc == 4 && std::string(argv[1]) == "gen") return gen(std::atol(argv[2]), argv[3]);
-    if (argc == 3 && std::string(argv[1]) == "search") return search(argv[2]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 4 && mode == "gen") return gen(std::atol(argv[2]), argv[3]);
+    if (argc == 5 && mode == "search") return search(std::atoi(argv[2]), argv[3], argv[4]);
+    if (argc == 4 && mode == "compare") return compare(std::atoi(argv[2]), argv[3]);
   } catch (const zk::RuntimeError& e) {
     std::fprintf(stderr, "run-time error %d\n", e.number);
-    return 1;
+    return 2;
   }
-  std::fprintf(stderr, "usage: %s gen N FILE | search FILE\n", argv[0]);
+  std::fprintf(stderr, "usage: %s gen N FILE | search FIELD TERM FILE | compare RUNS FILE\n", argv[0]);
   return 2;
 }

@@ -1,5 +1,6 @@
 #include "datafile/datafile.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -12,62 +13,187 @@ namespace zk {
 
 namespace {
 
-constexpr int ctrlZ = 26;
+constexpr char ctrlZ = 26;
 // The longest text a string can hold.
 constexpr std::size_t maxField = 32767;
 
-void addchar(std::string& field, int c) {
-  if (field.size() >= maxField) raise(err::stringTooLong);
-  field.push_back(static_cast<char>(c));
+// The bytes an unquoted field stops at: its ends, and the ones it drops.
+constexpr std::array<bool, 256> unquotedStops = [] {
+  std::array<bool, 256> stops{};
+  for (char c : {',', '\r', ctrlZ, '\n', '\t'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
+std::size_t findStop(std::string_view w, std::size_t i) {
+  while (i < w.size() && !unquotedStops[static_cast<unsigned char>(w[i])]) ++i;
+  return i;
 }
 
-// A CR ends a line; one LF directly after it belongs to that line end.
-void takecrlf(InFile& f) {
-  f.get();
-  if (f.peek() == '\n') f.get();
-}
+bool afterQuote(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
-std::string readfield(InFile& f) {
-  while (f.peek() == ' ') f.get();
-  int c = f.peek();
-  if (c < 0 || c == ctrlZ) raise(err::inputPastEnd);
-
-  std::string field;
-  if (c == '"') {
-    f.get();
-    while ((c = f.get()) >= 0 && c != '"') addchar(field, c);
-    if (c < 0) return field;
-    // What may stand between the closing quote and the next field.
-    for (;;) {
-      c = f.peek();
-      if (c == ' ' || c == '\t' || c == '\n') {
-        f.get();
-      } else if (c == ',') {
-        f.get();
-        break;
-      } else if (c == '\r') {
-        takecrlf(f);
-        break;
-      } else {
-        break;
-      }
+std::span<const std::string_view> RecordReader::read(int n) {
+  const auto count = static_cast<std::size_t>(n > 0 ? n : 0);
+  if (views_.size() < count) {
+    views_.resize(count);
+    own_.resize(count);
+  }
+  count_ = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (quotedInWindow(k)) continue;
+    const std::string_view w = skipBlanks(k);
+    if (w.empty() || w[0] == ctrlZ) raise(err::inputPastEnd);
+    if (w[0] == '"') {
+      quoted(k);
+    } else {
+      unquoted(k);
     }
-    return field;
   }
-
-  while ((c = f.peek()) >= 0 && c != ',' && c != '\r' && c != ctrlZ) {
-    f.get();
-    if (c != '\n' && c != '\t') addchar(field, c);
-  }
-  if (c == ',') {
-    f.get();
-  } else if (c == '\r') {
-    takecrlf(f);
-  }
-  return field;
+  count_ = count;
+  return {views_.data(), count};
 }
+
+// The usual field, as saverecord writes it: a quote right at the start, the
+// closing quote and the comma or CR LF behind it all in the window.
+bool RecordReader::quotedInWindow(std::size_t k) {
+  const std::string_view w = f_.window();
+  if (w.empty() || w[0] != '"') return false;
+  const std::size_t close = w.find('"', 1);
+  if (close == std::string_view::npos || close - 1 > maxField || close + 2 >= w.size()) return false;
+  std::size_t end = close + 1;
+  if (w[end] == ',') {
+    ++end;
+  } else if (w[end] == '\r' && w[end + 1] == '\n') {
+    end += 2;
+  } else {
+    return false;
+  }
+  views_[k] = w.substr(1, close - 1);
+  f_.take(end);
+  return true;
+}
+
+bool RecordReader::atEnd() {
+  if (f_.window().empty()) more(count_);
+  return atend(f_);
+}
+
+bool RecordReader::more(std::size_t done) {
+  for (std::size_t k = 0; k < done; ++k) {
+    // A view that is not its own copy points into the buffer.
+    if (views_[k].data() != own_[k].data()) {
+      own_[k].assign(views_[k]);
+      views_[k] = own_[k];
+    }
+  }
+  return f_.more();
+}
+
+std::string_view RecordReader::skipBlanks(std::size_t done) {
+  for (;;) {
+    const std::string_view w = f_.window();
+    std::size_t i = 0;
+    while (i < w.size() && w[i] == ' ') ++i;
+    f_.take(i);
+    if (i < w.size()) return w.substr(i);
+    if (!more(done)) return {};
+  }
+}
+
+// Everything up to the next quote, which the window may not hold yet: the
+// search goes on where it stopped after each block read.
+void RecordReader::quoted(std::size_t k) {
+  std::string_view w = f_.window();
+  std::size_t close = w.find('"', 1);
+  while (close == std::string_view::npos) {
+    if (w.size() - 1 > maxField) raise(err::stringTooLong);
+    const std::size_t searched = w.size();
+    const bool added = more(k);
+    w = f_.window();
+    // The end of the file ends the field too.
+    close = added ? w.find('"', searched) : w.size();
+  }
+  if (close - 1 > maxField) raise(err::stringTooLong);
+  views_[k] = w.substr(1, close - 1);
+  f_.take(close < w.size() ? close + 1 : close);
+  endOfField(k + 1, true);
+}
+
+void RecordReader::unquoted(std::size_t k) {
+  std::string_view w = f_.window();
+  std::size_t stop = findStop(w, 0);
+  while (stop == w.size()) {
+    if (w.size() > maxField) raise(err::stringTooLong);
+    if (!more(k)) break;
+    w = f_.window();
+    stop = findStop(w, stop);
+  }
+  w = f_.window();
+  if (stop < w.size() && (w[stop] == '\n' || w[stop] == '\t')) {
+    spill(k, stop);
+  } else {
+    if (stop > maxField) raise(err::stringTooLong);
+    views_[k] = w.substr(0, stop);
+    f_.take(stop);
+  }
+  endOfField(k + 1, false);
+}
+
+// An unquoted field with bytes to drop: collected piece by piece.
+void RecordReader::spill(std::size_t k, std::size_t upTo) {
+  std::string& field = own_[k];
+  field.assign(f_.window().substr(0, upTo));
+  f_.take(upTo);
+  for (;;) {
+    const std::string_view w = f_.window();
+    if (w.empty()) {
+      if (!more(k)) break;
+      continue;
+    }
+    if (w[0] == '\n' || w[0] == '\t') {
+      f_.take(1);
+      continue;
+    }
+    const std::size_t stop = findStop(w, 0);
+    if (stop == 0) break;
+    if (field.size() + stop > maxField) raise(err::stringTooLong);
+    field.append(w.substr(0, stop));
+    f_.take(stop);
+  }
+  views_[k] = field;
+}
+
+// What follows a field: after a closing quote blanks, tabs and line feeds
+// are passed over; then a comma is taken, or a CR with one LF after it.
+void RecordReader::endOfField(std::size_t done, bool quotedField) {
+  for (;;) {
+    const std::string_view w = f_.window();
+    std::size_t i = 0;
+    if (quotedField) {
+      while (i < w.size() && afterQuote(w[i])) ++i;
+      f_.take(i);
+    }
+    if (i == w.size()) {
+      if (!more(done)) return;
+      continue;
+    }
+    if (w[i] == ',') {
+      f_.take(1);
+    } else if (w[i] == '\r') {
+      f_.take(1);
+      takeLineFeed(done);
+    }
+    return;
+  }
+}
+
+void RecordReader::takeLineFeed(std::size_t done) {
+  if (f_.window().empty() && !more(done)) return;
+  if (f_.window()[0] == '\n') f_.take(1);
+}
+
+std::string readfield(InFile& f) { return std::string(RecordReader(f).read(1)[0]); }
 
 bool atend(InFile& f) {
   int c = f.peek();
@@ -81,10 +207,9 @@ bool atend(InFile& f) {
 }
 
 std::vector<std::string> readrecord(InFile& f, int n) {
-  std::vector<std::string> fields;
-  fields.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-  for (int i = 0; i < n; ++i) fields.push_back(readfield(f));
-  return fields;
+  RecordReader in(f);
+  const auto fields = in.read(n);
+  return std::vector<std::string>(fields.begin(), fields.end());
 }
 
 std::string encodeRecord(const std::vector<std::string>& fields) {

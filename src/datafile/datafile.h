@@ -2,6 +2,7 @@
 // that are double-quoted texts or unquoted texts ending at a comma or CR.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,38 @@
 #include "platform/files.h"
 
 namespace zk {
+
+// Reads records without copying them: each field is a view into the file's
+// buffer, or into storage of the reader's own for a field the file holds
+// with line feeds or tabs to drop, or that the buffer must move on from.
+// The views of a record stay valid until the next record is read, or the
+// file is read by other means than atEnd.
+//   RecordReader in(f);
+//   while (!in.atEnd()) { auto rec = in.read(15); ... }
+class RecordReader {
+ public:
+  explicit RecordReader(InFile& f) : f_(f) {}
+  // Reads the next n fields as readfield does, with its errors.
+  std::span<const std::string_view> read(int n);
+  // atend, keeping the views of the record just read.
+  bool atEnd();
+
+ private:
+  bool quotedInWindow(std::size_t k);
+  std::string_view skipBlanks(std::size_t done);
+  void quoted(std::size_t k);
+  void unquoted(std::size_t k);
+  void spill(std::size_t k, std::size_t upTo);
+  void endOfField(std::size_t done, bool quotedField);
+  void takeLineFeed(std::size_t done);
+  // Moves the first `done` fields out of the buffer, then reads further.
+  bool more(std::size_t done);
+
+  InFile& f_;
+  std::vector<std::string_view> views_;
+  std::vector<std::string> own_;
+  std::size_t count_ = 0;  // fields of the record just read
+};
 
 // Reads one field; error 62 (input past end) when nothing is left.
 std::string readfield(InFile& f);

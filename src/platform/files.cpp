@@ -121,7 +121,9 @@ FileEnd scanEnd(int fd) {
 
 }  // namespace
 
-InFile::InFile(const Disk& disk, std::string_view dosname) {
+InFile::InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize)
+    : buf_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
+      size_(std::max<std::size_t>(blockSize, 1)) {
   fd_ = openPlain(disk.resolve(dosname), O_RDONLY, err::fileNotFound);
 }
 
@@ -129,19 +131,25 @@ InFile::~InFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool InFile::fill() {
-  if (pos_ < len_) return true;
-  ssize_t got = readAt(fd_, buf_, sizeof buf_, bufEnd_);
-  if (got < 0) raise(err::deviceIo);
+bool InFile::more() {
+  const std::size_t keep = len_ - pos_;
+  if (keep == size_) {
+    // A caller that needs more than a whole buffer in view.
+    auto bigger = std::make_unique_for_overwrite<char[]>(size_ * 2);
+    std::memcpy(bigger.get(), buf_.get() + pos_, keep);
+    buf_ = std::move(bigger);
+    size_ *= 2;
+  } else if (pos_ > 0) {
+    std::memmove(buf_.get(), buf_.get() + pos_, keep);
+  }
   pos_ = 0;
-  len_ = static_cast<std::size_t>(got);
+  len_ = keep;
+  ssize_t got = readAt(fd_, buf_.get() + len_, size_ - len_, bufEnd_);
+  if (got < 0) raise(err::deviceIo);
+  len_ += static_cast<std::size_t>(got);
   bufEnd_ += got;
-  return len_ > 0;
+  return got > 0;
 }
-
-int InFile::peek() { return fill() ? static_cast<unsigned char>(buf_[pos_]) : -1; }
-
-int InFile::get() { return fill() ? static_cast<unsigned char>(buf_[pos_++]) : -1; }
 
 int InFile::peekPast(std::string_view skip) {
   auto first = [&](const char* p, std::size_t n) -> const char* {
@@ -150,16 +158,16 @@ int InFile::peekPast(std::string_view skip) {
     }
     return nullptr;
   };
-  if (!fill()) return -1;
-  if (const char* p = first(buf_ + pos_, len_ - pos_)) return static_cast<unsigned char>(*p);
+  if (peek() < 0) return -1;
+  if (const char* p = first(buf_.get() + pos_, len_ - pos_)) return static_cast<unsigned char>(*p);
   // The run goes on past the buffer: look further without moving the
   // reading position.
-  char more[4096];
+  char ahead[4096];
   for (off_t at = bufEnd_;;) {
-    ssize_t got = readAt(fd_, more, sizeof more, at);
+    ssize_t got = readAt(fd_, ahead, sizeof ahead, at);
     if (got < 0) raise(err::deviceIo);
     if (got == 0) return -1;
-    if (const char* p = first(more, static_cast<std::size_t>(got))) return static_cast<unsigned char>(*p);
+    if (const char* p = first(ahead, static_cast<std::size_t>(got))) return static_cast<unsigned char>(*p);
     at += got;
   }
 }

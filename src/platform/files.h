@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,29 +19,45 @@ namespace zk {
 // the errno of the failure (ETIMEDOUT when the wait ran out).
 int writeAll(int fd, std::string_view bytes, off_t at = -1, int timeoutMs = -1);
 
+// Reads a file in large blocks. The parsers look at the buffered bytes
+// through window() and take what they used; the single-byte calls are for
+// callers that only need a few bytes.
 class InFile {
  public:
+  // Bytes one read brings: few system calls, and a block still fits the
+  // processor's cache while it is parsed.
+  static constexpr std::size_t defaultBlock = 128 * 1024;
+
   // Opens a file for reading by its DOS name: 53 when it does not exist.
-  InFile(const Disk& disk, std::string_view dosname);
+  // Small blocks put every field across a block boundary, for tests.
+  InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize = defaultBlock);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
   // Next byte without taking it, or -1 at the end of the file.
-  int peek();
+  int peek() { return pos_ < len_ || more() ? static_cast<unsigned char>(buf_[pos_]) : -1; }
   // Takes the next byte, or -1 at the end of the file.
-  int get();
+  int get() { return pos_ < len_ || more() ? static_cast<unsigned char>(buf_[pos_++]) : -1; }
   bool eof() { return peek() < 0; }
   // The first byte from the next one on that is not in skip, or -1 when only
   // such bytes are left. Takes nothing: get() still returns the next byte.
   int peekPast(std::string_view skip);
 
+  // The bytes read ahead and not taken yet (empty before the first read).
+  std::string_view window() const { return {buf_.get() + pos_, len_ - pos_}; }
+  // Takes the first n bytes of the window.
+  void take(std::size_t n) { pos_ += n; }
+  // Reads the next block behind the window. The window keeps its bytes but
+  // they move, so views into it are invalid afterwards. False at the end of
+  // the file, when nothing was added.
+  bool more();
+
  private:
-  bool fill();
   int fd_ = -1;
   off_t bufEnd_ = 0;  // file offset just behind the buffered bytes
-  char buf_[8192];
-  std::size_t pos_ = 0, len_ = 0;
+  std::unique_ptr<char[]> buf_;
+  std::size_t size_ = 0, pos_ = 0, len_ = 0;
 };
 
 // Appends records to a data file under an exclusive lock, so that two

@@ -15,71 +15,45 @@ inline constexpr std::string_view title = " D A T E I  -  Z I R K A N O T O U R 
 
 inline constexpr std::string_view wide = "llllllllllllllllllllllllllllllllllllllllllllllllllll";  // 52
 inline constexpr std::string_view narrow = "lllllllllllllllllllllllllllllllllllllllllllllll";     // 47
-inline constexpr std::string_view lengthmask = "rrrrr";
-inline constexpr std::string_view riddenmask = "rrrrrrrrrrrrrrr";
+inline constexpr std::string_view lengthMask = "rrrrr";
+inline constexpr std::string_view riddenMask = "rrrrrrrrrrrrrrr";
 
-struct Label {
-  int row, col;
-  std::string_view text;
+// One field of a tour, in record order. The input form writes the label at
+// (row, col) and edits the field at (row, fieldCol); a found tour is shown
+// as the label and a blank followed by the field, at (row, col). The second
+// line of an item has no label: the search shows it alone at (row, col).
+// Most fields are a 52-character line beside a label in column 10.
+struct Item {
+  int row;
+  std::string_view label;
+  int col = 10;
+  int fieldCol = 23;
+  std::string_view mask = wide;
 };
 
-// The input form's labels.
-inline const std::array<Label, 12> labels = {{
-    {6, 10, "Land/Staat:"},
-    {7, 10, "Region    :"},
-    {8, 10, "Strecke   :"},
-    {10, 10, "Länge [km]:"_cp},
-    {10, 40, "wann gefahren:"},
-    {11, 10, "Radwege   :"},
-    {12, 10, "Karten    :"},
-    {13, 10, "Buchtips  :"},
-    {14, 10, "Unterkunft:"},
-    {15, 10, "weitere Infos:"},
-    {17, 10, "Sehenswürdigkeiten:"_cp},
-    {19, 10, "Anmerkungen  :"},
+inline constexpr std::array<Item, tourfield::count> items = {{
+    {6, "Land/Staat:"},
+    {7, "Region    :"},
+    {8, "Strecke   :"},
+    {9, "", 22},
+    {10, "Länge [km]:"_cp, 10, 23, lengthMask},
+    {10, "wann gefahren:", 40, 55, riddenMask},
+    {11, "Radwege   :"},
+    {12, "Karten    :"},
+    {13, "Buchtips  :"},
+    {14, "Unterkunft:"},
+    {15, "weitere Infos:", 10, 25, narrow},
+    {16, "", 25, 25, narrow},
+    {17, "Sehenswürdigkeiten:"_cp, 10, 30, narrow},
+    {18, "", 33, 30, narrow},
+    {19, "Anmerkungen  :", 10, 25},
 }};
 
-// The input form's fields, in record order.
-inline constexpr std::array<FieldPos, tourfield::count> fields = {{
-    {6, 23, wide},
-    {7, 23, wide},
-    {8, 23, wide},
-    {9, 23, wide},
-    {10, 23, lengthmask},
-    {10, 55, riddenmask},
-    {11, 23, wide},
-    {12, 23, wide},
-    {13, 23, wide},
-    {14, 23, wide},
-    {15, 25, narrow},
-    {16, 25, narrow},
-    {17, 30, narrow},
-    {18, 30, narrow},
-    {19, 25, wide},
-}};
-
-// A found tour on the screen: where each field goes, with its caption (empty
-// for the second line of an item).
-struct Shown {
-  int row, col;
-  std::string_view caption;
-};
-inline const std::array<Shown, tourfield::count> shown = {{
-    {6, 10, "Land/Staat: "},
-    {7, 10, "Region    : "},
-    {8, 10, "Strecke   : "},
-    {9, 22, ""},
-    {10, 10, "Länge [km]: "_cp},
-    {10, 40, "wann gefahren: "},
-    {11, 10, "Radwege   : "},
-    {12, 10, "Karten    : "},
-    {13, 10, "Buchtips  : "},
-    {14, 10, "Unterkunft: "},
-    {15, 10, "weitere Infos: "},
-    {16, 25, ""},
-    {17, 10, "Sehenswürdigkeiten: "_cp},
-    {18, 33, ""},
-    {19, 10, "Anmerkungen  : "},
-}};
+// The input form's fields, for the editor.
+inline constexpr std::array<FieldPos, tourfield::count> fields = [] {
+  std::array<FieldPos, tourfield::count> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = {items[i].row, items[i].fieldCol, items[i].mask};
+  return out;
+}();
 
 }  // namespace zk::tourform

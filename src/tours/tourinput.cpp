@@ -3,16 +3,23 @@
 #include <array>
 
 #include "datafile/datafile.h"
-#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
+#include "platform/keys.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
 #include "tours/tourform.h"
 #include "tours/tours.h"
 
 namespace zk {
+
+namespace {
+
+// The help on entering data.
+constexpr int inputTopic = 4;
+
+}  // namespace
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::editstatus);
@@ -22,7 +29,9 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     bool finished = false;
     clearwork(kit);
     drawframe(kit, tourform::title);
-    for (const auto& l : tourform::labels) printat(kit, l.row, l.col, l.text);
+    for (const auto& item : tourform::items) {
+      if (!item.label.empty()) printat(kit, item.row, item.col, item.label);
+    }
 
     while (!finished) {
       fieldkeys(kit, exits::helpAbortEsc);
@@ -33,15 +42,9 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
         const std::size_t width = tourform::fields[i].mask.size();
         if (rec[i].size() < width) rec[i].resize(width, ' ');
       }
-      switch (commandkey(kit)) {
-        case 59:
-          helptopic(kit, 4);
-          showStatus(kit, texts::editstatus);
-          break;
-        case 68: onabort();
-        case 27: finished = true; break;
-        default: break;
-      }
+      const int key = helpOrAbort(kit, inputTopic);
+      if (key == scan::f1) showStatus(kit, texts::editstatus);
+      if (key == chr::esc) finished = true;
       // A tour file takes tour records only: a save name of another kind is
       // mended (or declined) before anything is written.
       if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tou")) {

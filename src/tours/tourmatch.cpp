@@ -1,52 +1,76 @@
 #include "tours/tourmatch.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "datafile/datafile.h"
-#include "platform/cp437.h"
 
 namespace zk {
 
-// The search raises ñ as well, but leaves æ as it is.
-uint8_t searchcap(uint8_t c) {
-  if (c == 0xA4) return 0xA5;  // ñ
-  if (c == 0x91) return c;     // æ
-  return cp437::capital(c);
-}
-
-std::string searchupper(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) ch = static_cast<char>(searchcap(static_cast<uint8_t>(ch)));
-  return out;
-}
-
 namespace {
 
-// Both texts already upper-cased.
-bool holds(std::string_view text, std::string_view part) {
-  return !part.empty() && text.find(part) != std::string_view::npos;
+// searchCap for every byte, so raising a text is one look-up per byte.
+constexpr std::array<char, 256> capitals = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<char>(searchCap(static_cast<uint8_t>(c)));
+  return t;
+}();
+
+char* upperInto(std::string_view from, char* to) {
+  for (char c : from) *to++ = capitals[static_cast<unsigned char>(c)];
+  return to;
 }
 
-std::string_view fieldof(const std::vector<std::string>& rec, int i) {
-  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)]) : std::string_view();
-}
+// One or two fields joined and upper-cased: on the stack when they are as
+// long as the form makes them, so a record is tested without allocating.
+class Raised {
+ public:
+  explicit Raised(std::string_view a, std::string_view b = {}) {
+    const std::size_t n = a.size() + b.size();
+    char* at = local_;
+    if (n > sizeof local_) {
+      heap_.resize(n);
+      at = heap_.data();
+    }
+    upperInto(b, upperInto(a, at));
+    text_ = std::string_view(at, n);
+  }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
 
-std::string joined(const std::vector<std::string>& rec, int a, int b) {
-  std::string s = searchupper(fieldof(rec, a));
-  s += searchupper(fieldof(rec, b));
-  return s;
-}
+  // The part, already upper-cased, occurs in the text; an empty one nowhere.
+  bool holds(std::string_view part) const { return !part.empty() && text_.find(part) != std::string_view::npos; }
+
+ private:
+  char local_[256];
+  std::string heap_;
+  std::string_view text_;
+};
 
 std::string_view dropTrailingBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
 
+bool lengthMatches(const TourQuery& q, std::string_view length) {
+  if (q.sign != '<' && q.sign != '>') return false;
+  auto len = roundLength(fieldvalue(length));
+  if (!len) return false;
+  return q.sign == '<' ? *len < q.limit : *len > q.limit;
+}
+
 }  // namespace
 
-bool contains(std::string_view text, std::string_view part) { return holds(searchupper(text), searchupper(part)); }
+std::string searchUpper(std::string_view s) {
+  std::string out(s.size(), '\0');
+  upperInto(s, out.data());
+  return out;
+}
 
-std::optional<int16_t> roundlength(double value) {
+bool contains(std::string_view text, std::string_view part) { return Raised(text).holds(searchUpper(part)); }
+
+std::optional<int16_t> roundLength(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   double r = std::round(value);                                                        // halves away from zero ...
   if (std::fabs(value - std::trunc(value)) == 0.5) r = 2.0 * std::round(value / 2.0);  // ... but to even
@@ -54,17 +78,17 @@ std::optional<int16_t> roundlength(double value) {
   return static_cast<int16_t>(r);
 }
 
-TourQuery makequery(int field, std::string_view term) {
+TourQuery makeQuery(int field, std::string_view term) {
   TourQuery q;
   q.field = field;
   term = dropTrailingBlanks(term);
-  q.term = searchupper(term);
+  q.term = searchUpper(term);
   if (field == 3) {
     auto slash = term.find('/');
     if (slash != std::string_view::npos) {
-      q.haspair = true;
-      q.fromplace = searchupper(term.substr(0, slash));
-      q.toplace = searchupper(term.substr(slash + 1));
+      q.hasPair = true;
+      q.fromplace = searchUpper(term.substr(0, slash));
+      q.toplace = searchUpper(term.substr(slash + 1));
     }
   } else if (field == 6) {
     q.sign = term.empty() ? 0 : term.front();
@@ -73,26 +97,29 @@ TourQuery makequery(int field, std::string_view term) {
   return q;
 }
 
-bool tourmatch(const TourQuery& q, const std::vector<std::string>& rec) {
+bool tourMatch(const TourQuery& q, std::span<const std::string_view> rec) {
   using namespace tourfield;
+  auto field = [&](int i) {
+    return i < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(i)] : std::string_view();
+  };
   switch (q.field) {
-    case 1: return holds(searchupper(fieldof(rec, country)), q.term);
-    case 2: return holds(searchupper(fieldof(rec, region)), q.term);
+    case 1: return Raised(field(country)).holds(q.term);
+    case 2: return Raised(field(region)).holds(q.term);
     case 3: {
-      if (!q.haspair) return false;
-      std::string route = joined(rec, route1, route2);
-      return holds(route, q.fromplace) && holds(route, q.toplace);
+      if (!q.hasPair) return false;
+      const Raised route(field(route1), field(route2));
+      return route.holds(q.fromplace) && route.holds(q.toplace);
     }
-    case 4: return holds(joined(rec, route1, route2), q.term);
-    case 5: return holds(joined(rec, sights1, sights2), q.term);
-    case 6: {
-      if (q.sign != '<' && q.sign != '>') return false;
-      auto len = roundlength(fieldvalue(fieldof(rec, length)));
-      if (!len) return false;
-      return q.sign == '<' ? *len < q.limit : *len > q.limit;
-    }
+    case 4: return Raised(field(route1), field(route2)).holds(q.term);
+    case 5: return Raised(field(sights1), field(sights2)).holds(q.term);
+    case 6: return lengthMatches(q, field(length));
     default: return false;
   }
+}
+
+bool tourMatch(const TourQuery& q, const std::vector<std::string>& rec) {
+  const std::vector<std::string_view> views(rec.begin(), rec.end());
+  return tourMatch(q, views);
 }
 
 }  // namespace zk

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/cp437.h"
 
 namespace zk {
 
@@ -19,8 +22,13 @@ inline constexpr int count = 15;
 
 // Search upper case: a-z and the accented small letters the tour texts use
 // (ä ö ü é ñ å ç in code page 437) become capitals; everything else stays.
-uint8_t searchcap(uint8_t c);
-std::string searchupper(std::string_view s);
+// Unlike the names' rule, ñ is raised as well and æ is not.
+constexpr uint8_t searchCap(uint8_t c) {
+  if (c == 0xA4) return 0xA5;  // ñ
+  if (c == 0x91) return c;     // æ
+  return cp437::capital(c);
+}
+std::string searchUpper(std::string_view s);
 // The upper-cased part occurs somewhere in the upper-cased text; an empty
 // part occurs nowhere.
 bool contains(std::string_view text, std::string_view part);
@@ -28,22 +36,25 @@ bool contains(std::string_view text, std::string_view part);
 // A tour's length as a whole number: the value rounded to the nearest, an
 // exact half to the even neighbour. Nothing when it does not fit 16 bits or
 // is not a number at all, so such a tour never satisfies a length limit.
-std::optional<int16_t> roundlength(double value);
+std::optional<int16_t> roundLength(double value);
 
 // Everything a search derives from its term before the file is read.
 struct TourQuery {
   int field = 0;          // 1 ... 6; anything else finds nothing
   std::string term;       // upper-cased, trailing blanks removed
-  bool haspair = false;   // criterion 3: the term held a "/"
+  bool hasPair = false;   // criterion 3: the term held a "/"
   std::string fromplace;  // upper-cased, blanks kept
   std::string toplace;
   char sign = 0;  // criterion 6: '<', '>' or another first character
   float limit = 0;
 };
 
-TourQuery makequery(int field, std::string_view term);
+TourQuery makeQuery(int field, std::string_view term);
 
-// The tour matches the query. Missing fields count as empty.
-bool tourmatch(const TourQuery& q, const std::vector<std::string>& rec);
+// The tour matches the query. Missing fields count as empty. Nothing is
+// copied for a record that does not match.
+bool tourMatch(const TourQuery& q, std::span<const std::string_view> rec);
+// The same for a record held as strings.
+bool tourMatch(const TourQuery& q, const std::vector<std::string>& rec);
 
 }  // namespace zk

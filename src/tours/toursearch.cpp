@@ -1,9 +1,9 @@
 // The tour search: every tour of the loaded file that satisfies the chosen
 // criterion, one at a time, each printable when the printer is on.
-#include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "datafile/datafile.h"
-#include "forms/help.h"
 #include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -17,35 +17,38 @@ namespace zk {
 
 namespace {
 
-std::string_view fieldof(const std::vector<std::string>& rec, int i) {
-  return i < static_cast<int>(rec.size()) ? std::string_view(rec[static_cast<std::size_t>(i)]) : std::string_view();
+// The help on the program's course.
+constexpr int courseTopic = 0;
+
+std::string_view fieldOf(std::span<const std::string_view> rec, int i) {
+  return i < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(i)] : std::string_view();
 }
 
 // Each line filled with blanks up to column 79, so a tour shown later covers
 // all of the one before even when a file holds shorter or longer fields than
 // the form gives; never past column 79, so the frame stays whole.
-void showtour(Kit& kit, const std::vector<std::string>& rec) {
+void showTour(Kit& kit, std::span<const std::string_view> rec) {
+  std::string text;
   for (int i = 0; i < tourfield::count; ++i) {
-    const auto& s = tourform::shown[static_cast<std::size_t>(i)];
-    std::string text(s.caption);
-    text += fieldof(rec, i);
-    text.resize(static_cast<std::size_t>(80 - s.col), ' ');
-    printat(kit, s.row, s.col, text);
+    const auto& item = tourform::items[static_cast<std::size_t>(i)];
+    text = item.label;
+    if (!item.label.empty()) text += ' ';
+    text += fieldOf(rec, i);
+    text.resize(static_cast<std::size_t>(80 - item.col), ' ');
+    printat(kit, item.row, item.col, text);
   }
 }
 
 // "Weitersuchen (j/n)": true to go on. Only the small letters answer; F1
 // shows the help in between.
-bool askgoon(Kit& kit) {
+bool askGoOn(Kit& kit) {
   openwindow(kit, 21, 20, 3, 25, 32, 4, 0);
   wcenter(kit, 1, "Weitersuchen (j/n)");
   std::string k;
-  for (;;) {
+  do {
     k = waitkey(kit);
-    if (k.size() == 2 && k[1] == 59) helptopic(kit, 0);
-    if (k.size() == 2 && k[1] == 68) onabort();
-    if (k == "j" || k == "n") break;
-  }
+    helpOrAbort(kit, courseTopic);
+  } while (k != "j" && k != "n");
   closewindow(kit);
   return k == "j";
 }
@@ -58,7 +61,7 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
   drawframe(kit, tourform::title);
   std::string_view term;
   if (searchfield >= 1 && searchfield <= 6) term = searchcrit[static_cast<std::size_t>(searchfield)];
-  const TourQuery query = makequery(searchfield, term);
+  const TourQuery query = makeQuery(searchfield, term);
 
   if (loadedfile.empty() || loadedfile.front() == ' ') {
     msgbox(kit, 3);
@@ -67,20 +70,17 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
   }
   {
     InFile f(kit.host.disk(), loadedfile);
-    bool goon = true;
-    while (goon && !atend(f)) {
-      const std::vector<std::string> rec = readrecord(f, tourfield::count);
-      if (!tourmatch(query, rec)) continue;
-      showtour(kit, rec);
-      goon = askgoon(kit);
+    RecordReader in(f);
+    bool goOn = true;
+    while (goOn && !in.atEnd()) {
+      // Tested in place: only a tour that matches is copied.
+      const auto rec = in.read(tourfield::count);
+      if (!tourMatch(query, rec)) continue;
+      showTour(kit, rec);
+      goOn = askGoOn(kit);
       if (printeron != 0) {
-        printerprompt(kit);
-        switch (commandkey(kit)) {
-          case 13: tourprint(kit, rec); break;
-          case 59: helptopic(kit, 3); break;
-          case 68: onabort();
-          default: break;
-        }
+        const std::vector<std::string> tour(rec.begin(), rec.end());
+        printOnEnter(kit, [&] { tourprint(kit, tour); });
       }
     }
   }
@@ -91,15 +91,18 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
 void tourprint(Kit& kit, const std::vector<std::string>& rec) {
   using namespace tourfield;
   PrintStream p(kit.host.printer());
+  auto text = [&](int field) {
+    p.text(field < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(field)] : "");
+  };
   auto item = [&](std::string_view caption, int field) {
     p.tab(10);
     p.text(caption);
-    p.text(fieldof(rec, field));
+    text(field);
   };
   auto second = [&](int field) {
     p.newline();
     p.tab(24);
-    p.text(fieldof(rec, field));
+    text(field);
   };
   // Every item ends with its line end and one empty line.
   auto end = [&] { p.lines(2); };
@@ -125,7 +128,7 @@ void tourprint(Kit& kit, const std::vector<std::string>& rec) {
   item("Länge [km]: "_cp, length);
   p.tab(40);
   p.text("wann gefahren: ");
-  p.text(fieldof(rec, ridden));
+  text(ridden);
   end();
   item("Radwege   : ", cyclepaths);
   end();

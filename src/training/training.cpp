@@ -1,16 +1,18 @@
 #include "training/training.h"
 
 #include <array>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "datafile/datafile.h"
-#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "screenkit/editor.h"
@@ -20,17 +22,18 @@ namespace zk {
 
 namespace {
 
-constexpr std::string_view frametitle = " D A T E I  -  T R A I N I N G E R G E B N I S S E ";
-constexpr int fieldcount = 6;
-constexpr int keyF1 = 59, keyF10 = 68, keyEsc = 27, keyEnter = 13;
+constexpr std::string_view frameTitle = " D A T E I  -  T R A I N I N G E R G E B N I S S E ";
+constexpr int fieldCount = 6;
+// The help topics on the program's course and on entering data.
+constexpr int courseTopic = 0, inputTopic = 4;
 
 struct FormLine {
   std::string_view label;
-  int labelrow, labelcol;
+  int labelRow, labelCol;
   FieldPos field;
 };
 
-const std::array<FormLine, fieldcount> form = {{
+const std::array<FormLine, fieldCount> form = {{
     {"Name  :", 8, 20, {8, 28, "lllllllllllllllllllllllll"}},
     {"Datum [tt.mm.jjjj] :", 10, 20, {10, 40, "rrrrrrrrrr"}},
     {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "rrrrr"}},
@@ -39,17 +42,15 @@ const std::array<FormLine, fieldcount> form = {{
     {"Bemerkung :", 18, 20, {18, 31, "llllllllllllllllllllllllll"}},
 }};
 
-// F1, F10 and ESC end the form besides its own keys.
-
-void drawform(Kit& kit) {
+void drawForm(Kit& kit) {
   clearwork(kit);
-  drawframe(kit, frametitle);
+  drawframe(kit, frameTitle);
   printat(kit, 5, 20, "Eingabe der Werte für die Datei - Training:"_cp);
   printat(kit, 6, 20, std::string(43, '-'));
-  for (const auto& line : form) printat(kit, line.labelrow, line.labelcol, line.label);
+  for (const auto& line : form) printat(kit, line.labelRow, line.labelCol, line.label);
 }
 
-std::string withoutblanks(std::string_view s) {
+std::string withoutBlanks(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c != ' ') out += c;
@@ -57,13 +58,15 @@ std::string withoutblanks(std::string_view s) {
   return out;
 }
 
+using Record = std::span<const std::string_view>;
+
 // The running figures of one evaluation, in single precision.
 struct Tally {
   int16_t count = 0;
   float sumdistance = 0, sumspeed = 0, sumcadence = 0;
   float avgspeed = 0, avgcadence = 0;
 
-  void add(const std::vector<std::string>& rec) {
+  void add(Record rec) {
     count = add16(count, 1);
     sumdistance = sumdistance + fieldvalue(rec[2]);
     sumspeed = sumspeed + fieldvalue(rec[3]);
@@ -73,6 +76,30 @@ struct Tally {
   }
 };
 
+using RecordLine = std::function<void(Record rec, const Tally& t, bool last)>;
+using Totals = std::function<void(const Tally& t)>;
+
+// The pass over the file that the screen and the printout share: each record
+// of the rider goes into the tally and then to line, told whether the file
+// ends after it; when the file ends after a record of another rider, totals
+// follows, provided the rider had records at all.
+Tally tallyRider(Kit& kit, std::string_view file, std::string_view rider, const RecordLine& line,
+                 const Totals& totals) {
+  Tally t;
+  InFile f(kit.host.disk(), file);
+  RecordReader in(f);
+  bool lastWasRider = false;
+  while (!in.atEnd()) {
+    const Record rec = in.read(fieldCount);
+    lastWasRider = namematch(rider, rec[0]);
+    if (!lastWasRider) continue;
+    t.add(rec);
+    line(rec, t, in.atEnd());
+  }
+  if (!lastWasRider && t.count > 0) totals(t);
+  return t;
+}
+
 // A text cut to the columns a page change blanks, so that an overlong field
 // from a foreign file neither runs over the frame nor stays on the next page.
 std::string_view fit(std::string_view s, int col, int lastcol) {
@@ -80,37 +107,72 @@ std::string_view fit(std::string_view s, int col, int lastcol) {
   return s.size() > room ? s.substr(0, room) : s;
 }
 
-void keybox(Kit& kit) {
+void keyBox(Kit& kit) {
   openwindow(kit, 21, 20, 3, 40, 32, 4, 0);
   wcenter(kit, 1, "Bitte eine Taste für weiter ..."_cp);
   waitkey(kit);
-  int k = commandkey(kit);
-  if (k == keyF1) helptopic(kit, 0);
-  if (k == keyF10) onabort();
+  helpOrAbort(kit, courseTopic);
   closewindow(kit);
 }
 
-void blankpage(Kit& kit) {
+void blankPage(Kit& kit) {
   for (int r = 9; r <= 23; ++r) printat(kit, r, 3, std::string(75, ' '));
+}
+
+void showHeading(Kit& kit, std::string_view ridername) {
+  clearwork(kit);
+  drawframe(kit, frameTitle);
+  printat(kit, 5, 20, "Auswertung der Werte für "_cp);
+  color(kit, 1, 7);
+  print(kit, withoutBlanks(ridername));
+  color(kit, 7, 1);
+  printat(kit, 7, 6, "Datum");
+  printat(kit, 7, 17, "Tages-km");
+  printat(kit, 7, 32, " km/h");
+  printat(kit, 7, 43, " TF");
+  printat(kit, 7, 55, "Bemerkung");
+  printat(kit, 8, 5, std::string(70, '-'));
+}
+
+void showLine(Kit& kit, int row, Record rec) {
+  printat(kit, row, 5, fit(rec[1], 5, 77));
+  printat(kit, row, 17, fit(picture(fieldvalue(rec[2]), "####.#"), 17, 77));
+  printat(kit, row, 31, fit(picture(fieldvalue(rec[3]), "####.#"), 31, 77));
+  printat(kit, row, 42, fit(picture(fieldvalue(rec[4]), "#####"), 42, 77));
+  printat(kit, row, 50, fit(rec[5], 50, 77));
 }
 
 // The rule and the totals under the last record line, then the key box. When
 // they would reach row 21, where the key box stands, the page is shown and
 // blanked first and they open the next page.
-void screentotals(Kit& kit, int& row, const Tally& t) {
+void screenTotals(Kit& kit, int& row, const Tally& t) {
   if (row + 2 > 20) {
-    keybox(kit);
-    blankpage(kit);
+    keyBox(kit);
+    blankPage(kit);
     row = 8;
   }
   printat(kit, row + 1, 5, std::string(70, '-'));
   printat(kit, row + 2, 17, fit(picture(t.sumdistance, "####.#"), 17, 77));
   printat(kit, row + 2, 31, fit(picture(t.avgspeed, "####.#"), 31, 77));
   printat(kit, row + 2, 43, fit(picture(t.avgcadence, "####"), 43, 77));
-  keybox(kit);
+  keyBox(kit);
 }
 
-void printtotals(PrintStream& ps, const Tally& t) {
+void printLine(PrintStream& ps, Record rec) {
+  ps.tab(10);
+  ps.text(rec[1]);
+  ps.tab(25);
+  ps.text(picture(fieldvalue(rec[2]), "####.#"));
+  ps.tab(33);
+  ps.text(picture(fieldvalue(rec[3]), "####.#"));
+  ps.tab(42);
+  ps.text(picture(fieldvalue(rec[4]), "#####"));
+  ps.tab(50);
+  ps.text(rec[5]);
+  ps.newline();
+}
+
+void printTotals(PrintStream& ps, const Tally& t) {
   ps.tab(5);
   ps.text(std::string(70, '-'));
   ps.newline();
@@ -123,18 +185,25 @@ void printtotals(PrintStream& ps, const Tally& t) {
   ps.newline();
 }
 
-void norecords(Kit& kit) {
+// A full page: form feed, a fresh sheet asked for, and the column header.
+void newPage(Kit& kit, PrintStream& ps) {
+  ps.text("\f");
+  ps.newline();
+  ps.text("\r");
+  ps.newline();
+  msgbox(kit, 7);
+  trainhead(kit);
+}
+
+void noRecords(Kit& kit) {
+  static constexpr std::array<std::string_view, 4> lines = {"Kein entsprechender Daten-", "satz für den eingebenen "_cp,
+                                                            "Namen vorhanden !", "Bitte Namen neu eingeben !"};
   openwindow(kit, 8, 20, 8, 40, 32, 4, 0);
   wtitle(kit, 2, "A C H T U N G", 31);
-  wcenter(kit, 2, "Kein entsprechender Daten-");
-  wcenter(kit, 3, "satz für den eingebenen "_cp);
-  wcenter(kit, 4, "Namen vorhanden !");
-  wcenter(kit, 5, "Bitte Namen neu eingeben !");
+  for (std::size_t i = 0; i < lines.size(); ++i) wcenter(kit, static_cast<int>(i) + 2, lines[i]);
   wtitle(kit, 5, "Taste für weiter"_cp, 31);
   waitkey(kit);
-  int k = commandkey(kit);
-  if (k == keyF1) helptopic(kit, 0);
-  if (k == keyF10) onabort();
+  helpOrAbort(kit, courseTopic);
   closewindow(kit);
 }
 
@@ -142,16 +211,13 @@ void norecords(Kit& kit) {
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::editstatus);
+  std::array<FieldPos, fieldCount> positions{};
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = form[i].field;
   for (;;) {
     int field = 1;
-    std::array<std::string, fieldcount> fields{};
+    std::array<std::string, fieldCount> fields{};
     bool finished = false;
-    drawform(kit);
-
-    std::array<FieldPos, fieldcount> positions{};
-    for (int i = 0; i < fieldcount; ++i)
-      positions[static_cast<std::size_t>(i)] = form[static_cast<std::size_t>(i)].field;
-
+    drawForm(kit);
     while (!finished) {
       fieldkeys(kit, exits::helpAbortEsc);
       editfields(kit, field, positions, fields, 32);
@@ -160,20 +226,12 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].size() < form[i].field.mask.size()) fields[i].resize(form[i].field.mask.size(), ' ');
       }
-      int k = commandkey(kit);
-      if (k == keyF1) {
-        helptopic(kit, 4);
-        showStatus(kit, texts::editstatus);
-      } else if (k == keyF10) {
-        onabort();
-      } else if (k == keyEsc) {
-        finished = true;
-      }
-      if (savenamed == 1 && asksave(kit) == 1) {
-        // A save name given in another section would mix kinds of records.
-        if (fitSaveName(kit, savefile, ".tra")) {
-          saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
-        }
+      const int key = helpOrAbort(kit, inputTopic);
+      if (key == scan::f1) showStatus(kit, texts::editstatus);
+      if (key == chr::esc) finished = true;
+      // A save name given in another section would mix kinds of records.
+      if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tra")) {
+        saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
       }
     }
     if (askendinput(kit) == 1) break;
@@ -182,65 +240,28 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
 }
 
 void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile, int16_t& printeron) {
-  clearwork(kit);
-  drawframe(kit, frametitle);
-  printat(kit, 5, 20, "Auswertung der Werte für "_cp);
-  color(kit, 1, 7);
-  print(kit, withoutblanks(ridername));
-  color(kit, 7, 1);
-  printat(kit, 7, 6, "Datum");
-  printat(kit, 7, 17, "Tages-km");
-  printat(kit, 7, 32, " km/h");
-  printat(kit, 7, 43, " TF");
-  printat(kit, 7, 55, "Bemerkung");
-  printat(kit, 8, 5, std::string(70, '-'));
-
+  showHeading(kit, ridername);
   if (loadedfile.empty() || loadedfile[0] == ' ') {
     msgbox(kit, 3);
     clearwork(kit);
     return;
   }
-
-  Tally t;
   int row = 8;
-  {
-    InFile f(kit.host.disk(), loadedfile);
-    bool lastwasrider = false;
-    while (!atend(f)) {
-      auto rec = readrecord(f, fieldcount);
-      lastwasrider = namematch(ridername, rec[0]);
-      if (!lastwasrider) continue;
-      t.add(rec);
-      ++row;
-      printat(kit, row, 5, fit(rec[1], 5, 77));
-      printat(kit, row, 17, fit(picture(fieldvalue(rec[2]), "####.#"), 17, 77));
-      printat(kit, row, 31, fit(picture(fieldvalue(rec[3]), "####.#"), 31, 77));
-      printat(kit, row, 42, fit(picture(fieldvalue(rec[4]), "#####"), 42, 77));
-      printat(kit, row, 50, fit(rec[5], 50, 77));
-      if (atend(f)) {
-        screentotals(kit, row, t);
-      } else if (row == 20) {
-        keybox(kit);
-        blankpage(kit);
-        row = 8;
-      }
-    }
-    if (!lastwasrider && t.count > 0) screentotals(kit, row, t);
-  }
-
-  if (t.count == 0) norecords(kit);
-
-  if (printeron != 0) {
-    printerprompt(kit);
-    int k = commandkey(kit);
-    if (k == keyEnter) {
-      trainprint(kit, ridername, loadedfile);
-    } else if (k == keyF1) {
-      helptopic(kit, 3);
-    } else if (k == keyF10) {
-      onabort();
-    }
-  }
+  const Tally t = tallyRider(
+      kit, loadedfile, ridername,
+      [&](Record rec, const Tally& sum, bool last) {
+        showLine(kit, ++row, rec);
+        if (last) {
+          screenTotals(kit, row, sum);
+        } else if (row == 20) {
+          keyBox(kit);
+          blankPage(kit);
+          row = 8;
+        }
+      },
+      [&](const Tally& sum) { screenTotals(kit, row, sum); });
+  if (t.count == 0) noRecords(kit);
+  if (printeron != 0) printOnEnter(kit, [&] { trainprint(kit, ridername, loadedfile); });
   clearwork(kit);
 }
 
@@ -250,7 +271,7 @@ void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile) {
   ps.boldOn();
   ps.tab(10);
   ps.text("Auswertung der Trainingsergebnisse für "_cp);
-  ps.text(withoutblanks(ridername));
+  ps.text(withoutBlanks(ridername));
   ps.newline();
   ps.tab(8);
   ps.text(std::string(58, '-'));
@@ -259,42 +280,19 @@ void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile) {
   ps.newline();
   trainhead(kit);
 
-  int pagelines = 0;
-  Tally t;
-  {
-    InFile f(kit.host.disk(), loadedfile);
-    bool lastwasrider = false;
-    while (!atend(f)) {
-      auto rec = readrecord(f, fieldcount);
-      lastwasrider = namematch(ridername, rec[0]);
-      if (!lastwasrider) continue;
-      t.add(rec);
-      ++pagelines;
-      ps.tab(10);
-      ps.text(rec[1]);
-      ps.tab(25);
-      ps.text(picture(fieldvalue(rec[2]), "####.#"));
-      ps.tab(33);
-      ps.text(picture(fieldvalue(rec[3]), "####.#"));
-      ps.tab(42);
-      ps.text(picture(fieldvalue(rec[4]), "#####"));
-      ps.tab(50);
-      ps.text(rec[5]);
-      ps.newline();
-      bool end = atend(f);
-      if (end) printtotals(ps, t);
-      if (pagelines == 40 && !end) {
-        ps.text("\f");
-        ps.newline();
-        ps.text("\r");
-        ps.newline();
-        msgbox(kit, 7);
-        trainhead(kit);
-        pagelines = 0;
-      }
-    }
-    if (!lastwasrider && t.count > 0) printtotals(ps, t);
-  }
+  int pageLines = 0;
+  tallyRider(
+      kit, loadedfile, ridername,
+      [&](Record rec, const Tally& sum, bool last) {
+        ++pageLines;
+        printLine(ps, rec);
+        if (last) printTotals(ps, sum);
+        if (pageLines == 40 && !last) {
+          newPage(kit, ps);
+          pageLines = 0;
+        }
+      },
+      [&](const Tally& sum) { printTotals(ps, sum); });
   ps.finish();
 }
 

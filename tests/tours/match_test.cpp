@@ -37,7 +37,7 @@ std::vector<std::string> record(const Tour& t) {
 }
 
 TEST(TourMatch, UpperCaseCoversTheAccentedSmallLetters) {
-  EXPECT_EQ(searchupper("abz äöü éñåç æ ß 09/"_cp), "ABZ ÄÖÜ ÉÑÅÇ æ ß 09/"_cp);
+  EXPECT_EQ(searchUpper("abz äöü éñåç æ ß 09/"_cp), "ABZ ÄÖÜ ÉÑÅÇ æ ß 09/"_cp);
 }
 
 TEST(TourMatch, EmptyPartIsContainedNowhere) {
@@ -97,15 +97,15 @@ class MatchTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MatchTable, Rule) {
   const Case& c = GetParam();
-  EXPECT_EQ(tourmatch(makequery(c.field, c.term), record(c.tour)), c.match) << c.name;
+  EXPECT_EQ(tourMatch(makeQuery(c.field, c.term), record(c.tour)), c.match) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Criteria, MatchTable, ::testing::ValuesIn(cases));
 
 TEST(TourMatch, RecordWithMissingFieldsDoesNotFail) {
   std::vector<std::string> shortrec = {"Frankreich"};
-  EXPECT_TRUE(tourmatch(makequery(1, "frank"), shortrec));
-  EXPECT_FALSE(tourmatch(makequery(4, "bonn"), shortrec));
+  EXPECT_TRUE(tourMatch(makeQuery(1, "frank"), shortrec));
+  EXPECT_FALSE(tourMatch(makeQuery(4, "bonn"), shortrec));
 }
 
 TEST(TourLength, RoundsHalfToEven) {
@@ -114,7 +114,7 @@ TEST(TourLength, RoundsHalfToEven) {
     int want;
   } rows[] = {{12.4, 12}, {12.6, 13}, {12.5, 12}, {13.5, 14}, {-2.5, -2}, {0, 0}, {32767.4, 32767}, {-32768, -32768}};
   for (auto r : rows) {
-    auto got = roundlength(r.v);
+    auto got = roundLength(r.v);
     ASSERT_TRUE(got.has_value()) << r.v;
     EXPECT_EQ(*got, r.want) << r.v;
   }
@@ -123,7 +123,7 @@ TEST(TourLength, RoundsHalfToEven) {
 TEST(TourLength, OutOfRangeOrNotANumberGivesNothing) {
   for (double v : {32767.5, 99999.0, -32768.6, 1e30, std::numeric_limits<double>::infinity(),
                    std::numeric_limits<double>::quiet_NaN()}) {
-    EXPECT_FALSE(roundlength(v).has_value()) << v;
+    EXPECT_FALSE(roundLength(v).has_value()) << v;
   }
 }
 
@@ -148,7 +148,7 @@ class LengthTable : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(LengthTable, Limit) {
   const auto& c = GetParam();
   Tour t{"D", "", "", "", c.length};
-  EXPECT_EQ(tourmatch(makequery(6, c.term), record(t)), c.match)
+  EXPECT_EQ(tourMatch(makeQuery(6, c.term), record(t)), c.match)
       << "term '" << c.term << "' length '" << c.length << "'";
 }
 
