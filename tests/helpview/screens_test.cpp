@@ -94,22 +94,13 @@ TEST_F(Screens, ManualTipsAndFarewell) {
 }
 
 TEST_F(Screens, PrintManualHandsOverOrRaises53Or75) {
-  auto raised = [&] {
-    try {
-      printmanual(kit);
-      ADD_FAILURE() << "returned";
-    } catch (const RuntimeError& e) {
-      return e.number;
-    }
-    return 0;
-  };
-  EXPECT_EQ(raised(), err::fileNotFound);
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, printmanual(kit));
   // There, but not a program this process may start.
   std::filesystem::create_directory(dir.path / "zikhbdr.pbc");
-  EXPECT_EQ(raised(), err::notExecutable);
+  EXPECT_RUNTIME_ERROR(err::notExecutable, printmanual(kit));
   std::filesystem::remove(dir.path / "zikhbdr.pbc");
   auto path = dir.write("ZIKHBDR.PBC", "x");
-  EXPECT_EQ(raised(), err::notExecutable);
+  EXPECT_RUNTIME_ERROR(err::notExecutable, printmanual(kit));
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   try {
     printmanual(kit);

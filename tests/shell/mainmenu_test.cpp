@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "shell/state.h"
+#include "support/cases.h"
 #include "support/program_fixture.h"
 
 namespace zk {
@@ -106,6 +107,7 @@ struct SaveNameCase {
   const char* typed;
   std::string savefile;
 };
+void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.savefile; }
 
 class SaveName : public MainMenu, public ::testing::WithParamInterface<SaveNameCase> {};
 
@@ -122,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                                            SaveNameCase{"ar{Up}{Enter}", "touren", "touren  .lst"},
                                            SaveNameCase{"ade", "touren", "touren  .tra"},
                                            SaveNameCase{"ade", "zehnbuchst", "zehnbuch.tra"},
-                                           SaveNameCase{"ab", "x", "x       "}));
+                                           SaveNameCase{"ab", "x", "x       "}),
+                         test::CaseName());
 
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   auto r =
@@ -181,6 +184,7 @@ struct F1Case {
   const char* shown;  // text on screen when the keys ran out ("" = ended)
   const char* gone;   // text no longer on screen
 };
+void PrintTo(const F1Case& c, std::ostream* os) { *os << c.keys; }
 
 class F1InTheMenu : public MainMenu, public ::testing::WithParamInterface<F1Case> {};
 
@@ -207,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, F1InTheMenu,
                                            F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
                                            F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0,
                                                   "Sie haben vergessen, den", "So läuft das Programm ab"},
-                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}));
+                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}),
+                         test::CaseName());
 
 TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
   auto r = run(" edef{F10}");

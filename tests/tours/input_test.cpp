@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/harness.h"
-#include "tourfixture.h"
+#include "support/records.h"
 #include "tours/tours.h"
 
 namespace zk {

@@ -6,16 +6,13 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "support/harness.h"
+#include "support/records.h"
 #include "training/training.h"
 
 namespace zk {
 namespace {
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string out(s);
-  out.resize(n, ' ');
-  return out;
-}
+using test::pad;
 
 struct InputFixture : ::testing::Test {
   test::TempDir dir;
