@@ -28,6 +28,8 @@ using Fields = std::vector<std::string>;
 const Fields anna = {"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen, kalt"};
 const Fields bernd = {"Bernd Meier", "02.05.2024", " 100", "35.0", "99", "flach"};
 const Fields neu = {"Peter Neu", "03.05.2024", "  12", "18.0", "70", "neu"};
+// neu as a saved file holds it.
+const std::string neuBytes = "\"Peter Neu\",\"03.05.2024\",\"  12\",\"18.0\",\"70\",\"neu\"\r\n";
 
 // A record as saverecord writes it, without its line end.
 std::string line(const Fields& f) {
@@ -139,7 +141,7 @@ TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
   saverecord(disk, "T.TRA", neu);
   const std::string after = dir.read("T.TRA");
   EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
-  EXPECT_EQ(after, c.kept + c.added + encodeRecord(neu) + (c.mark ? "\x1A" : ""));
+  EXPECT_EQ(after, c.kept + c.added + neuBytes + (c.mark ? "\x1A" : ""));
   auto want = c.records;
   want.push_back(neu);
   EXPECT_EQ(readRecords(disk, "T.TRA"), want);
@@ -166,7 +168,7 @@ TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
   Disk disk(dir.path);
   const std::string before = line(anna) + "\r\n\r\n\x1A";
   dir.write("T.TRA", before);
-  const std::string first = line(anna) + "\r\n" + encodeRecord(neu) + "\x1A";
+  const std::string first = line(anna) + "\r\n" + neuBytes + "\x1A";
   int error = inChildWithSizeLimit(first.size() + 10, [&] {
     RecordAppender out(disk.resolve("T.TRA"));
     out.append(encodeRecord(neu));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "shell/state.h"
@@ -31,9 +32,27 @@ TEST_F(MainMenu, PrinterSwitchShowsOnTheNextPass) {
   EXPECT_FALSE(shows(r, "Drucker     ON"));
 }
 
-TEST_F(MainMenu, PrgEndeEndsWithAClearedScreen) {
-  auto r = run(" p");
-  EXPECT_TRUE(r.ended);
+// Keeps the screen the program shows last, without waiting for a key.
+struct PresentingHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  std::optional<Screen> presented;
+  void present(const Screen& s) override { presented = s; }
+};
+
+TEST(MainMenuEnd, PrgEndeEndsWithAClearedScreen) {
+  test::TempDir dir;
+  PresentingHost host(dir.path);
+  host.keys(" p");
+  ASSERT_TRUE(test::runProgram(host).ended);
+  ASSERT_TRUE(host.presented);
+  // Blank, light grey on blue, from the first row to the last.
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int col = 1; col <= Screen::cols; ++col) {
+      const Cell c = host.presented->get(row, col);
+      ASSERT_TRUE(c.ch == ' ' && c.attr == 0x17)
+          << "row " << row << ", column " << col << ": character " << int{c.ch} << " in attribute " << int{c.attr};
+    }
+  }
 }
 
 TEST_F(MainMenu, AusfuehrenBeforeAnyChoiceOnlyRepaints) {

@@ -59,6 +59,15 @@ ProgramRun runProgram(HeadlessHost& host, ShellState& last) {
   return r;
 }
 
+ShellState shellAtStart() {
+  TempDir dir;
+  HeadlessHost host(dir.path);
+  host.keys(" ");  // past the welcome window; the keys run out at the main menu
+  ShellState st;
+  runProgram(host, st);
+  return st;
+}
+
 bool runWithKit(HeadlessHost&, Kit&, const std::function<void()>& fn) {
   try {
     fn();

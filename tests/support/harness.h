@@ -36,6 +36,10 @@ ProgramRun runProgram(HeadlessHost& host);
 // The same, keeping the shell state as the main menu last saw it.
 ProgramRun runProgram(HeadlessHost& host, ShellState& last);
 
+// The shell state as the main menu first sees it: the menu definitions and
+// status lines the program builds at start-up.
+ShellState shellAtStart();
+
 // Runs fn on a fresh kit; the keys running out ends fn (returns false).
 bool runWithKit(HeadlessHost& host, Kit& kit, const std::function<void()>& fn);
 
