@@ -2,7 +2,6 @@
 // whole sections driven through the menu.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,11 +151,9 @@ TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
           " {Esc}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Prg-Ende"));
-  std::ifstream golden(std::string(ZIRKANO_GOLDEN_DIR) + "/gear/print_28_2x2.prn", std::ios::binary);
-  std::string want((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(want.empty());
   // The second run printed once; the first run's program never reached the prompt.
-  EXPECT_EQ(host.capture().bytes, want);
+  ASSERT_FALSE(host.capture().bytes.empty());
+  test::expectGolden("gear/print_28_2x2.prn", host.capture().bytes);
 }
 
 TEST_F(Restarts, MissingValueGivesMessageFour) {
@@ -180,8 +177,7 @@ TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
 }
 
 TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
-  std::ifstream in(std::string(ZIRKANO_SOURCE_DIR) + "/demo/packen.lst", std::ios::binary);
-  std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string demo = test::readFile(std::string(ZIRKANO_SOURCE_DIR) + "/demo/packen.lst");
   ASSERT_FALSE(demo.empty());
   dir.write("packen.lst", demo);
   auto r =

@@ -24,6 +24,9 @@ struct TempDir {
   std::string read(const std::string& name) const;
 };
 
+// The bytes of a file ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& path);
+
 // Runs the whole program with the keys scripted on host; returns normally
 // when the program ends, and reports (without failing) whether the script
 // ran out. Use expectEnded() to require a clean end.
