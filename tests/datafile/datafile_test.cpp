@@ -10,7 +10,9 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "support/cases.h"
 #include "support/harness.h"
+#include "support/records.h"
 
 namespace zk {
 namespace {
@@ -18,20 +20,20 @@ namespace {
 using Fields = std::vector<std::string>;
 
 // Reads every field of a byte fixture until atend; the error number that
-// stopped it (0 when none) goes to *error.
+// stopped it (0 when none) goes to *error, and without `error` none may stop it.
 Fields readAll(std::string_view bytes, int* error = nullptr) {
   test::TempDir dir;
   dir.write("T.TRA", bytes);
   Disk disk(dir.path);
   InFile f(disk, "T.TRA");
   Fields out;
-  if (error) *error = 0;
-  try {
+  const int stopped = test::runTimeErrorOf([&] {
     while (!atend(f)) out.push_back(readfield(f));
-  } catch (const RuntimeError& e) {
-    if (!error) throw;
-    *error = e.number;
-  }
+  });
+  if (error)
+    *error = stopped;
+  else
+    EXPECT_EQ(stopped, 0) << "run-time error";
   return out;
 }
 
@@ -76,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a"}},
         FieldCase{"white space longer than the read buffer, then a field",
                   "\"a\"\r\n" + std::string(20000, ' ') + "\"b\"" + std::string(9000, '\n'),
-                  {"a", "b"}}));
+                  {"a", "b"}}),
+    test::CaseName());
 
 TEST(ReadField, ReadingAtTheEndIsInputPastEnd) {
   for (std::string bytes : {std::string(""), std::string("   "), std::string("\x1A")}) {
@@ -84,12 +87,7 @@ TEST(ReadField, ReadingAtTheEndIsInputPastEnd) {
     dir.write("T.TRA", bytes);
     Disk disk(dir.path);
     InFile f(disk, "T.TRA");
-    try {
-      readfield(f);
-      ADD_FAILURE() << "no error for " << testing::PrintToString(bytes);
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, err::inputPastEnd);
-    }
+    EXPECT_RUNTIME_ERROR(err::inputPastEnd, readfield(f)) << testing::PrintToString(bytes);
   }
 }
 
@@ -103,12 +101,7 @@ TEST(ReadRecord, EmptyLineAfterLastRecordIsTheEndAndIsNotTaken) {
   // Asking takes nothing: the empty line is still there to be read.
   EXPECT_EQ(f.peek(), '\r');
   EXPECT_EQ(readfield(f), "");
-  try {
-    readfield(f);
-    ADD_FAILURE() << "second field of the empty line was read";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::inputPastEnd);
-  }
+  EXPECT_RUNTIME_ERROR(err::inputPastEnd, readfield(f)) << "second field of the empty line was read";
 }
 
 TEST(InFile, PeekPastLooksAcrossBufferRefillsWithoutMoving) {
@@ -191,12 +184,7 @@ TEST(SaveRecord, FailedWriteKeepsEarlierRecords) {
   rlimit tight = old;
   tight.rlim_cur = before.size() + 10;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  int error = 0;
-  try {
-    saverecord(disk, "KLEIN.TRA", {"Bernd", std::string(100, 'x')});
-  } catch (const RuntimeError& e) {
-    error = e.number;
-  }
+  const int error = test::runTimeErrorOf([&] { saverecord(disk, "KLEIN.TRA", {"Bernd", std::string(100, 'x')}); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -225,8 +213,7 @@ struct NameCase {
 };
 
 TEST(NameMatch, Table) {
-  const std::string pad(30, ' ');
-  auto p = [&](std::string_view s, std::size_t width) { return (std::string(s) + pad).substr(0, width); };
+  auto p = test::pad;
   const NameCase cases[] = {
       {p("J\x9Argen M\x9ALLER", 27), p("J\x81rgen M\x81ller", 25), true},  // JÜRGEN MÜLLER / Jürgen Müller
       {p("\x8E\x99\x9A\x90\x8F\x80\x92", 27), p("\x84\x94\x81\x82\x86\x87\x91", 25), true},

@@ -16,6 +16,7 @@
 #include "datafile/datafile.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "support/cases.h"
 #include "support/harness.h"
 #include "support/program_fixture.h"
 
@@ -27,6 +28,8 @@ using Fields = std::vector<std::string>;
 const Fields anna = {"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen, kalt"};
 const Fields bernd = {"Bernd Meier", "02.05.2024", " 100", "35.0", "99", "flach"};
 const Fields neu = {"Peter Neu", "03.05.2024", "  12", "18.0", "70", "neu"};
+// neu as a saved file holds it.
+const std::string neuBytes = "\"Peter Neu\",\"03.05.2024\",\"  12\",\"18.0\",\"70\",\"neu\"\r\n";
 
 // A record as saverecord writes it, without its line end.
 std::string line(const Fields& f) {
@@ -52,28 +55,16 @@ int inChildWithSizeLimit(rlim_t limit, const std::function<void()>& fn) {
     ::getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = limit;
     ::setrlimit(RLIMIT_FSIZE, &r);
-    int code = 0;
+    int code = 255;
     try {
-      fn();
-    } catch (const RuntimeError& e) {
-      code = e.number;
+      code = test::runTimeErrorOf(fn);
     } catch (...) {
-      code = 255;
     }
     ::_exit(code);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int errorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const RuntimeError& e) {
-    return e.number;
-  }
-  return 0;
 }
 
 struct EndCase {
@@ -150,7 +141,7 @@ TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
   saverecord(disk, "T.TRA", neu);
   const std::string after = dir.read("T.TRA");
   EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
-  EXPECT_EQ(after, c.kept + c.added + encodeRecord(neu) + (c.mark ? "\x1A" : ""));
+  EXPECT_EQ(after, c.kept + c.added + neuBytes + (c.mark ? "\x1A" : ""));
   auto want = c.records;
   want.push_back(neu);
   EXPECT_EQ(readRecords(disk, "T.TRA"), want);
@@ -170,15 +161,14 @@ TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(dir.read("T.TRA"), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FileEnd, ::testing::ValuesIn(endCases),
-                         [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FileEnd, ::testing::ValuesIn(endCases), test::CaseName());
 
 TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
   test::TempDir dir;
   Disk disk(dir.path);
   const std::string before = line(anna) + "\r\n\r\n\x1A";
   dir.write("T.TRA", before);
-  const std::string first = line(anna) + "\r\n" + encodeRecord(neu) + "\x1A";
+  const std::string first = line(anna) + "\r\n" + neuBytes + "\x1A";
   int error = inChildWithSizeLimit(first.size() + 10, [&] {
     RecordAppender out(disk.resolve("T.TRA"));
     out.append(encodeRecord(neu));
@@ -231,7 +221,7 @@ TEST(RecordAppender, DataBehindTheMarkRefusesTheSave) {
     test::TempDir dir;
     Disk disk(dir.path);
     dir.write("T.TRA", c.bytes);
-    EXPECT_EQ(errorOf([&] { saverecord(disk, "T.TRA", neu); }), err::dataAfterEnd) << c.what;
+    EXPECT_RUNTIME_ERROR(err::dataAfterEnd, saverecord(disk, "T.TRA", neu)) << c.what;
     EXPECT_EQ(dir.read("T.TRA"), c.bytes) << c.what;
   }
 }
@@ -282,7 +272,7 @@ TEST(RecordAppender, LockHeldByAnotherProgramIsWaitedForThenError77) {
   dir.write("T.TRA", before);
   LockHolder other(dir.path / "T.TRA");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(errorOf([&] { saverecord(disk, "T.TRA", neu); }), err::fileInUse);
+  EXPECT_RUNTIME_ERROR(err::fileInUse, saverecord(disk, "T.TRA", neu));
   // It waited for the other program before giving up.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(dir.read("T.TRA"), before);
@@ -304,15 +294,12 @@ TEST(RecordAppender, TwoProgramsAppendingAtOnceLeaveEveryRecordWhole) {
   auto writer = [&](const std::string& who) {
     pid_t pid = ::fork();
     if (pid != 0) return pid;
-    int code = 0;
-    try {
+    const int code = test::runTimeErrorOf([&] {
       for (int i = 0; i < 200; ++i) {
         saverecord(disk, "T.TRA", {who, std::to_string(i), "1", "2", "3", "x"});
         ::usleep(2000);  // a user's pace, so the other writer gets its turns in between
       }
-    } catch (const RuntimeError& e) {
-      code = e.number;
-    }
+    });
     ::_exit(code);
   };
   pid_t a = writer("A"), b = writer("B");

@@ -1,6 +1,13 @@
 # Small library for driving the real program in tmux, as a person would.
-# Each scenario: start TERM; wait_for TEXT; send KEYS...; expect_absent TEXT;
-# finish. A failure dumps the pane and ends the run with a non-zero status.
+# Each scenario: describe WHAT; start TERM; wait_for TEXT; send KEYS...;
+# expect_absent TEXT; finish. A failure dumps the pane and ends the run with a
+# non-zero status.
+#
+# Every wait is for something a person would see: a text on the screen, the
+# cursor in a field, the program's exit status printed by the pane's shell.
+# The program drops keys typed ahead of a question or a form field, so keys
+# for those go out only once the question shows or the cursor stands in the
+# field; there are no fixed pauses.
 
 # A private server, also when the tests themselves run inside tmux.
 unset TMUX
@@ -8,6 +15,7 @@ E2E_SOCKET="zirkano-e2e-$$"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
 E2E_TARGET=""
 E2E_FAILED=0
+E2E_SCENARIO=""
 
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
@@ -21,9 +29,11 @@ pane() { tm capture-pane -p -t "$E2E_TARGET" 2>/dev/null; }
 
 fail() {
   echo "FAIL [$E2E_SCENARIO]: $*" >&2
-  echo "---- pane ----" >&2
-  pane >&2
-  echo "--------------" >&2
+  if [ -n "$E2E_TARGET" ]; then
+    echo "---- pane (cursor at $(cursor)) ----" >&2
+    pane >&2
+    echo "--------------" >&2
+  fi
   E2E_FAILED=1
   finish
   exit 1
@@ -44,37 +54,56 @@ start() {
   # dead pane would hide the cursor). TERM is set in the command because
   # tmux gives every pane its own default-terminal.
   tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" "${envs[@]}" \
-    "TERM='$term' '$E2E_PROGRAM'; echo \"[exit \$?]\"; exec sleep 600" \
+    "TERM='$term' '$E2E_PROGRAM'; echo \"[exit \$?]\"; exec tail -f /dev/null" \
     || fail "tmux could not start"
 }
 
 send() { tm send-keys -t "$E2E_TARGET" "$@"; }
 
-# wait_for TEXT: polls the pane until TEXT appears (bounded by E2E_TIMEOUT).
-wait_for() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
+# What the pane shows: a text anywhere, a text in row N (1-based), the
+# cursor at ROW COL (1-based).
+shows() { pane | grep -qF -- "$1"; }
+shows_not() { ! shows "$1"; }
+row_shows() { pane | sed -n "$1p" | grep -qF -- "$2"; }
+cursor() {
+  local yx
+  yx="$(tm display-message -p -t "$E2E_TARGET" '#{cursor_y} #{cursor_x}' 2>/dev/null)"
+  [ -n "$yx" ] || { echo "unknown"; return; }
+  echo "$((${yx% *} + 1)) $((${yx#* } + 1))"
+}
+cursor_at() { [ "$(cursor)" = "$1 $2" ]; }
+
+# wait_until WHAT CHECK...: polls CHECK until it holds (bounded by
+# E2E_TIMEOUT seconds); fails with WHAT when it never does.
+wait_until() {
+  local what="$1" deadline=$((SECONDS + E2E_TIMEOUT))
+  shift
   while [ $SECONDS -le $deadline ]; do
-    if pane | grep -qF -- "$1"; then return 0; fi
+    if "$@"; then return 0; fi
     sleep 0.1
   done
-  fail "text did not appear: $1"
+  fail "$what"
 }
 
-# wait_gone TEXT: polls until TEXT has disappeared.
-wait_gone() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ $SECONDS -le $deadline ]; do
-    if ! pane | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "text did not go away: $1"
+# wait_for TEXT, wait_gone TEXT, wait_line N TEXT, wait_cursor ROW COL.
+wait_for() { wait_until "text did not appear: $1" shows "$1"; }
+wait_gone() { wait_until "text did not go away: $1" shows_not "$1"; }
+wait_line() { wait_until "row $1 did not show: $2" row_shows "$1" "$2"; }
+# The cursor stands where a form field or an input box waits for typing.
+wait_cursor() { wait_until "cursor did not reach row $1, column $2" cursor_at "$1" "$2"; }
+
+# type_at ROW COL KEYS...: types into the field at ROW, COL once it is ready.
+type_at() {
+  wait_cursor "$1" "$2"
+  shift 2
+  send "$@"
 }
 
-expect_present() { pane | grep -qF -- "$1" || fail "expected on screen: $1"; }
-expect_absent() { if pane | grep -qF -- "$1"; then fail "not expected on screen: $1"; fi; }
+expect_present() { shows "$1" || fail "expected on screen: $1"; }
+expect_absent() { if shows "$1"; then fail "not expected on screen: $1"; fi; }
 
 # expect_line N TEXT: row N (1-based) of the pane contains TEXT.
-expect_line() { pane | sed -n "$1p" | grep -qF -- "$2" || fail "row $1 lacks: $2"; }
+expect_line() { row_shows "$1" "$2" || fail "row $1 lacks: $2"; }
 
 # The process id of the program running in the pane.
 program_pid() {
@@ -104,7 +133,7 @@ finish() {
   E2E_WORK=""
 }
 
-scenario() {
+describe() {
   E2E_SCENARIO="$1"
   echo "scenario: $1"
 }

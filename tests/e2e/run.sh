@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end checks of the real program in tmux.
-# Usage: run.sh <path-to-zirkano> <build-dir>
+# Usage: run.sh <path-to-zirkano> [SCENARIO...]   (none or "all": every one)
+#        run.sh --list
+# Each scenario is a function scenario_<name> below; tests/CMakeLists.txt
+# makes one ctest entry e2e_<name> of each (ctest -R e2e_<name> runs one).
 set -u
 
-E2E_PROGRAM="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-E2E_BUILD="${2:-}"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_DEMO="$HERE/../../demo"
 
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed" >&2
-  exit 1
-fi
+scenarios() { declare -F | awk '{print $3}' | sed -n 's/^scenario_//p'; }
 
-# shellcheck source=lib.sh
-source "$HERE/lib.sh"
+# ---- steps the scenarios share ---------------------------------------------
 
 # Everything a person sees at the start, and the main status line after it.
 welcome_then_status() {
@@ -49,200 +46,257 @@ ends_on_signal() {
 }
 ends_on_sigterm() { ends_on_signal TERM; }
 
-signals=(TERM HUP INT)
-i=0
-for term in xterm-256color screen-256color linux; do
-  scenario "welcome and status line ($term), then SIG${signals[$i]}"
-  start "$term"
-  welcome_then_status
-  ends_on_signal "${signals[$i]}"
-  finish
-  i=$((i + 1))
-done
-
-for sig in QUIT USR1 USR2 ALRM; do
-  scenario "SIG$sig at the main menu ends the program like SIGTERM"
-  start xterm-256color
-  welcome_then_status
-  ends_on_signal "$sig"
-  finish
-done
-
-scenario "SIGPIPE is ignored: the program keeps running"
-start xterm-256color
-welcome_then_status
-pid="$(program_pid)"
-kill -PIPE "$pid"
-# The key is read only after the signal was dealt with.
-send F1
-wait_for "So läuft das Programm ab"
-[ "$(program_pid)" = "$pid" ] || fail "program ended on SIGPIPE"
-ends_on_sigterm
-finish
-
-refusals=("dumb:terminal type \"dumb\" (TERM) cannot move the cursor"
-  "nonsense:unknown terminal type \"nonsense\" (TERM)")
-for refusal in "${refusals[@]}"; do
-  term="${refusal%%:*}"
-  scenario "TERM=$term is refused with a message, the terminal untouched"
-  start "$term"
-  wait_for "[exit 1]"
-  expect_present "zirkano: ${refusal#*:}"
-  expect_present "(TERM)"
-  expect_given_back "TERM=$term"
-  expect_absent "Herzlich Willkommen"
-  finish
-done
-
-scenario "ending through the menu"
-start xterm-256color
-welcome_then_status
-wait_for "Prg-Ende"
-send End
-send Enter
-wait_for "ESC-Verlassen"
-send Escape
-wait_for "[exit 0]"
-expect_given_back "Prg-Ende"
-expect_absent "Prg-Ende"
-finish
-
-scenario "a crash gives the terminal back"
-start xterm-256color
-wait_for "Herzlich Willkommen im Programm"
-ends_on_signal SEGV
-finish
-
-scenario "a crash at the main menu gives the terminal back, keypad included"
-start xterm-256color
-welcome_then_status
-ends_on_signal SEGV
-finish
-
-scenario "starting one row short"
-E2E_ROWS=24 start xterm-256color
-wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
-resize 80 25
-wait_for "Herzlich Willkommen im Programm"
-welcome_then_status
-ends_on_sigterm
-finish
-
-scenario "too small a terminal, then resized"
-start xterm-256color
-wait_for "Herzlich Willkommen im Programm"
-resize 80 24
-wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
-resize 80 25
-wait_for "Herzlich Willkommen im Programm"
-expect_absent "Bitte das Terminal"
-ends_on_sigterm
-finish
-
 # step KEY TEXT: sends one key and waits until TEXT shows.
 step() {
   send "$1"
   wait_for "$2"
 }
-# field KEYS...: types into a form field; a field drops keys typed before it
-# starts, so give the program a moment, as a person's typing does.
-field() {
-  sleep 0.3
-  send "$@"
+
+# welcome_ends_on TERM SIG: welcome and main menu on that terminal type,
+# then the signal ends the program.
+welcome_ends_on() {
+  describe "welcome and status line ($1), then SIG$2"
+  start "$1"
+  welcome_then_status
+  ends_on_signal "$2"
 }
 
-scenario "gear calculation, shown and printed to the spool file"
-start xterm-256color
-welcome_then_status
-step e "Drucker     ON"
-step d "Prg-Ende"
-step a "Berechnung der Entfaltung"
-send b
-sleep 0.3
-send Right
-send Right
-step Enter "Eingabeblock"
-field 28 Enter
-field 1 Enter
-field 1 Enter
-field 90 Escape
-wait_for "Anzahl Zähne/Kettenblatt"
-field 52 Enter
-wait_for "Anzahl Zähne/Ritzel"
-field 13 Enter
-wait_for "F3/F4-Ritzeln"
-step Space "8.94"
-expect_line 22 "48.3"
-step F5 "48.8"
-expect_line 6 "91"
-step Escape "Frage Druck"
-step Enter "F10-Abbruch"
-[ -f "$E2E_WORK/ZIRKANO.PRN" ] || fail "nothing printed"
-grep -q "Entfaltung in m bei einer Kurbelumdrehung" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks its heading"
-grep -q "Geschwindigkeit bei  91 Umdrehungen/Minute" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks the cadence"
-ends_on_sigterm
-finish
+# signal_at_menu SIG: a signal at the main menu ends the program like SIGTERM.
+signal_at_menu() {
+  describe "SIG$1 at the main menu ends the program like SIGTERM"
+  start xterm-256color
+  welcome_then_status
+  ends_on_signal "$1"
+}
 
-scenario "help from the main menu: a link, back, and out"
-start xterm-256color
-welcome_then_status
-step F1 "So läuft das Programm ab"
-expect_line 25 "ESC-Verlassen"
-step F1 "Hilfe zu Zirkano - Inhalt"
-step Enter "So läuft das Programm ab"
-step Tab "Hilfe zu Zirkano - Inhalt"
-send Escape
-wait_gone "Hilfe zu Zirkano"
-wait_for "F10-Abbruch"
-expect_line 2 "Info    Auswahl Programmteil"
-ends_on_sigterm
-finish
+# refused TERM MESSAGE: the terminal type is refused with a message.
+refused() {
+  describe "TERM=$1 is refused with a message, the terminal untouched"
+  start "$1"
+  wait_for "[exit 1]"
+  expect_present "zirkano: $2"
+  expect_present "(TERM)"
+  expect_given_back "TERM=$1"
+  expect_absent "Herzlich Willkommen"
+}
 
-scenario "tour search by place in the demo tours"
-start xterm-256color
-welcome_then_status
-step a "Datei-Radtouren"
-step r "Suche nach"
-step s "Land/Staat"
-step o "Bitte den Ort eingeben"
-field Passau
-step Enter "Prg-Ende"
-step e "Fesplatte/Disk"
-step f "Datei laden"
-step l "Dateien hieraus laden"
-expect_present "TOUREN  .TOU"
-send Enter
-sleep 0.3
-send Enter
-step x "Prg-Ende"
-send Escape
-sleep 0.3
-send Right
-step Enter "Weitersuchen (j/n)"
-expect_present "von Passau"
-step J "Weitersuchen (j/n)"
-step j "Kein entsprechender (mehr)"
-send x
-wait_for "F10-Abbruch"
-ends_on_sigterm
-finish
+# ---- scenarios -------------------------------------------------------------
 
-scenario "F10 in a pop-up aborts, then the welcome window again"
-start xterm-256color
-welcome_then_status
-step e "Fesplatte/Disk"
-step f "Disk-Informationen"
-step F10 "A B B R U C H"
-step x "Herzlich Willkommen im Programm"
-ends_on_sigterm
-finish
+scenario_welcome_xterm_sigterm() { welcome_ends_on xterm-256color TERM; }
+scenario_welcome_screen_sighup() { welcome_ends_on screen-256color HUP; }
+scenario_welcome_linux_sigint() { welcome_ends_on linux INT; }
 
-scenario "no terminal on standard input"
-if out="$("$E2E_PROGRAM" </dev/null 2>&1)"; then
-  echo "FAIL: started without a terminal" >&2
+scenario_sigquit_at_menu() { signal_at_menu QUIT; }
+scenario_sigusr1_at_menu() { signal_at_menu USR1; }
+scenario_sigusr2_at_menu() { signal_at_menu USR2; }
+scenario_sigalrm_at_menu() { signal_at_menu ALRM; }
+
+scenario_sigpipe_ignored() {
+  describe "SIGPIPE is ignored: the program keeps running"
+  start xterm-256color
+  welcome_then_status
+  local pid
+  pid="$(program_pid)"
+  kill -PIPE "$pid"
+  # The key is read only after the signal was dealt with.
+  step F1 "So läuft das Programm ab"
+  [ "$(program_pid)" = "$pid" ] || fail "program ended on SIGPIPE"
+  ends_on_sigterm
+}
+
+scenario_refuse_dumb_terminal() { refused dumb "terminal type \"dumb\" (TERM) cannot move the cursor"; }
+scenario_refuse_unknown_terminal() { refused nonsense "unknown terminal type \"nonsense\" (TERM)"; }
+
+scenario_end_through_menu() {
+  describe "ending through the menu"
+  start xterm-256color
+  welcome_then_status
+  expect_present "Prg-Ende"
+  send End Enter
+  wait_for "ESC-Verlassen"
+  send Escape
+  wait_for "[exit 0]"
+  expect_given_back "Prg-Ende"
+  expect_absent "Prg-Ende"
+}
+
+scenario_crash_at_welcome() {
+  describe "a crash gives the terminal back"
+  start xterm-256color
+  wait_for "Herzlich Willkommen im Programm"
+  ends_on_signal SEGV
+}
+
+scenario_crash_at_menu() {
+  describe "a crash at the main menu gives the terminal back, keypad included"
+  start xterm-256color
+  welcome_then_status
+  ends_on_signal SEGV
+}
+
+scenario_start_one_row_short() {
+  describe "starting one row short"
+  E2E_ROWS=24 start xterm-256color
+  wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
+  resize 80 25
+  wait_for "Herzlich Willkommen im Programm"
+  welcome_then_status
+  ends_on_sigterm
+}
+
+scenario_resized_too_small() {
+  describe "too small a terminal, then resized"
+  start xterm-256color
+  wait_for "Herzlich Willkommen im Programm"
+  resize 80 24
+  wait_for "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern"
+  resize 80 25
+  wait_for "Herzlich Willkommen im Programm"
+  expect_absent "Bitte das Terminal"
+  ends_on_sigterm
+}
+
+scenario_gear_calculation_printed() {
+  describe "gear calculation, shown and printed to the spool file"
+  start xterm-256color
+  welcome_then_status
+  step e "Drucker     ON"
+  send d
+  wait_gone "Drucker     ON"
+  step a "Berechnung der Entfaltung"
+  send b
+  wait_gone "Berechnung der Entfaltung"
+  send Right Right
+  step Enter "Eingabeblock"
+  # The header form: wheel size, chainrings, sprockets, then the cadence.
+  type_at 6 35 28 Enter
+  type_at 7 35 1 Enter
+  type_at 8 35 1 Enter
+  type_at 6 65 90 Escape
+  wait_for "Anzahl Zähne/Kettenblatt"
+  type_at 13 10 52 Enter
+  wait_for "Anzahl Zähne/Ritzel"
+  type_at 13 60 13 Enter
+  wait_for "F3/F4-Ritzeln"
+  step Space "8.94"
+  expect_line 22 "48.3"
+  step F5 "48.8"
+  expect_line 6 "91"
+  step Escape "Frage Druck"
+  step Enter "F10-Abbruch"
+  [ -f "$E2E_WORK/ZIRKANO.PRN" ] || fail "nothing printed"
+  grep -q "Entfaltung in m bei einer Kurbelumdrehung" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks its heading"
+  grep -q "Geschwindigkeit bei  91 Umdrehungen/Minute" "$E2E_WORK/ZIRKANO.PRN" || fail "printout lacks the cadence"
+  ends_on_sigterm
+}
+
+scenario_help_link_and_back() {
+  describe "help from the main menu: a link, back, and out"
+  start xterm-256color
+  welcome_then_status
+  # Row 4 holds the title of the topic shown.
+  send F1
+  wait_line 4 "So läuft das Programm ab"
+  expect_line 25 "ESC-Verlassen"
+  send F1
+  wait_line 4 "Hilfe zu Zirkano - Inhalt"
+  send Enter
+  wait_line 4 "So läuft das Programm ab"
+  send Tab
+  wait_line 4 "Hilfe zu Zirkano - Inhalt"
+  send Escape
+  wait_gone "Hilfe zu Zirkano"
+  wait_for "F10-Abbruch"
+  expect_line 2 "Info    Auswahl Programmteil"
+  ends_on_sigterm
+}
+
+scenario_tour_search_by_place() {
+  describe "tour search by place in the demo tours"
+  start xterm-256color
+  welcome_then_status
+  step a "Datei-Radtouren"
+  step r "Suche nach"
+  step s "Land/Staat"
+  step o "Bitte den Ort eingeben"
+  type_at 18 44 Passau Enter
+  wait_gone "Bitte den Ort eingeben"
+  step e "Fesplatte/Disk"
+  step f "Datei laden"
+  step l "Dateien hieraus laden"
+  expect_present "TOUREN  .TOU"
+  step Enter "=> TOUREN  .TOU"
+  step Enter "Bitte eine Taste drücken"
+  send x
+  wait_gone "Datei-Anzeige"
+  send Escape
+  wait_gone "Fesplatte/Disk"
+  send Right
+  step Enter "Weitersuchen (j/n)"
+  expect_present "von Passau"
+  # Help in between; the question is asked again after it.
+  step F1 "So läuft das Programm ab"
+  send Escape
+  wait_gone "So läuft das Programm ab"
+  expect_present "Weitersuchen (j/n)"
+  step j "Kein entsprechender (mehr)"
+  send x
+  wait_gone "Kein entsprechender (mehr)"
+  wait_for "Prg-Ende"
+  ends_on_sigterm
+}
+
+scenario_f10_in_popup() {
+  describe "F10 in a pop-up aborts, then the welcome window again"
+  start xterm-256color
+  welcome_then_status
+  step e "Fesplatte/Disk"
+  step f "Disk-Informationen"
+  step F10 "A B B R U C H"
+  step x "Herzlich Willkommen im Programm"
+  ends_on_sigterm
+}
+
+scenario_no_terminal() {
+  describe "no terminal on standard input"
+  local out
+  if out="$("$E2E_PROGRAM" </dev/null 2>&1)"; then fail "started without a terminal"; fi
+  echo "$out" | grep -qi "terminal" || fail "no clear message: $out"
+}
+
+# ---- running ---------------------------------------------------------------
+
+if [ "${1:-}" = --list ]; then
+  scenarios
+  exit 0
+fi
+if [ $# -lt 1 ]; then
+  echo "usage: run.sh <path-to-zirkano> [SCENARIO...] | --list" >&2
+  exit 2
+fi
+E2E_PROGRAM="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+shift
+if [ $# -eq 0 ] || [ "$1" = all ]; then
+  # shellcheck disable=SC2046
+  set -- $(scenarios)
+fi
+for name in "$@"; do
+  if ! declare -F "scenario_$name" >/dev/null; then
+    echo "unknown scenario: $name (run.sh --list names them)" >&2
+    exit 2
+  fi
+done
+
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed" >&2
   exit 1
 fi
-echo "$out" | grep -qi "terminal" || { echo "FAIL: no clear message: $out" >&2; exit 1; }
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
 
-echo "e2e: all scenarios passed"
+for name in "$@"; do
+  "scenario_$name"
+  finish
+done
+echo "e2e: passed: $*"
 exit 0

@@ -15,15 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-int errorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const RuntimeError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 // A drive D: whose root is the temporary directory, with a small tree.
 struct DiskTree : ::testing::Test {
   TempDir tmp;
@@ -68,7 +59,7 @@ TEST_F(DiskTree, ChangesDirectoryAbsoluteRelativeAndUp) {
 TEST_F(DiskTree, MissingOrUnusablePathIsErrorSeventySixAndKeepsTheDirectory) {
   disk.chdir("touren");
   for (const char* p : {"nix", "\\nix\\touren", "..\\nix", "tour*", "Q:\\", "...", "2024\\..\\..\\tour1.tou"}) {
-    EXPECT_EQ(errorOf([&] { disk.chdir(p); }), err::pathNotFound) << p;
+    EXPECT_RUNTIME_ERROR(err::pathNotFound, disk.chdir(p)) << p;
     EXPECT_EQ(disk.curdir(), "\\TOUREN") << p;
   }
 }
@@ -90,13 +81,13 @@ TEST_F(DiskTree, OpensByDosNameWhateverTheCase) {
 }
 
 TEST_F(DiskTree, BadNamesAndMissingFiles) {
-  EXPECT_EQ(errorOf([&] { InFile in(disk, "KEINE.TOU"); }), err::fileNotFound);
-  EXPECT_EQ(errorOf([&] { InFile in(disk, "TOUREN"); }), err::fileNotFound);
-  EXPECT_EQ(errorOf([&] { InFile in(disk, "NIX\\A.TOU"); }), err::pathNotFound);
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, InFile in(disk, "KEINE.TOU"));
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, InFile in(disk, "TOUREN"));
+  EXPECT_RUNTIME_ERROR(err::pathNotFound, InFile in(disk, "NIX\\A.TOU"));
   for (const char* bad : {"", "   ", "A*.TOU", "A?.TOU", "A<B", "A\x01.TOU"}) {
-    EXPECT_EQ(errorOf([&] { disk.resolve(bad); }), err::badFileName) << bad;
+    EXPECT_RUNTIME_ERROR(err::badFileName, disk.resolve(bad)) << bad;
   }
-  EXPECT_EQ(errorOf([&] { InFile in(disk, std::string_view("TOUR1.TOU\0X", 11)); }), err::badFileName);
+  EXPECT_RUNTIME_ERROR(err::badFileName, InFile in(disk, std::string_view("TOUR1.TOU\0X", 11)));
 }
 
 void appendFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
@@ -111,7 +102,7 @@ TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
   EXPECT_EQ(tmp.read("neu.tra"), "a\r\nb\r\n");
   replaceFile(disk, "NEU.TRA", "xyz");
   EXPECT_EQ(tmp.read("neu.tra"), "xyz");
-  EXPECT_EQ(errorOf([&] { appendFile(disk, "TOUREN", "a"); }), err::permissionDenied);
+  EXPECT_RUNTIME_ERROR(err::permissionDenied, appendFile(disk, "TOUREN", "a"));
   // A name with an umlaut is stored in UTF-8 on the host and found again.
   appendFile(disk,
              "R\x84"
@@ -127,8 +118,8 @@ TEST_F(DiskTree, NewFilesAreCreatedUnderTheirDosName) {
 TEST_F(DiskTree, NamedPipesNeitherHangNorCountAsFiles) {
   ASSERT_EQ(::mkfifo((tmp.path / "ROHR.TOU").c_str(), 0600), 0);
   // No writer and no reader: opening must fail at once instead of waiting.
-  EXPECT_EQ(errorOf([&] { InFile in(disk, "ROHR.TOU"); }), err::deviceIo);
-  EXPECT_NE(errorOf([&] { appendFile(disk, "ROHR.TOU", "a"); }), 0);
+  EXPECT_RUNTIME_ERROR(err::deviceIo, InFile in(disk, "ROHR.TOU"));
+  EXPECT_NE(test::runTimeErrorOf([&] { appendFile(disk, "ROHR.TOU", "a"); }), 0);
 }
 
 struct SearchCase {
@@ -168,7 +159,7 @@ TEST(DiskSearch, ListsOrdinary83FilesByDosMask) {
       {"*.xyz", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(disk.search(c.mask), c.names) << c.mask;
-  EXPECT_EQ(errorOf([&] { disk.search("NIX\\*.*"); }), err::pathNotFound);
+  EXPECT_RUNTIME_ERROR(err::pathNotFound, disk.search("NIX\\*.*"));
 }
 
 TEST(DiskSearch, NamesDifferingOnlyInCaseAreOneName) {

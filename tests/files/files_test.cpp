@@ -59,15 +59,6 @@ struct FilesTest : ::testing::Test {
   bool shows(int row, const std::string& text) { return line(row).find(text) != std::string::npos; }
 };
 
-int errorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const RuntimeError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 TEST_F(FilesTest, LoadWithoutMatchingFileShowsThreeLinesAndKeepsTheName) {
   make({"rider.tra"});
   ASSERT_FALSE(load(""));  // stops at the page prompt
@@ -219,7 +210,7 @@ TEST_F(FilesTest, OneNameMoreThanAHundredOrTwoHundredIsNoError) {
   for (const auto& c : cases) {
     std::string keys = c.load ? "" : "*.txt{Enter}";
     for (int i = 0; i < c.files / 16; ++i) keys += c.load ? "{Esc}" : "x";
-    int err = errorOf([&] { EXPECT_FALSE(c.load ? load(keys) : show(keys)) << c.what; });
+    const int err = test::runTimeErrorOf([&] { EXPECT_FALSE(c.load ? load(keys) : show(keys)) << c.what; });
     EXPECT_EQ(err, 0) << c.what;
     const int last = (c.files - 1) % 16;
     EXPECT_EQ(cell(entryRow(last), entryCol(last), 12), numberedEntry(c.files, c.load ? "TOU" : "TXT")) << c.what;
@@ -460,7 +451,7 @@ TEST_F(FilesTest, ChangeDirAbsoluteRelativeAndDriveOnly) {
     host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string() + ";B=" + (tmp.path / "b").string());
     host->keys(c.typed);
     kit = std::make_unique<Kit>(*host);
-    int e = errorOf([&] { changedir(*kit); });
+    const int e = test::runTimeErrorOf([&] { changedir(*kit); });
     EXPECT_EQ(e, std::string(c.typed).starts_with("\\T") ? err::pathNotFound : 0) << c.typed;
     EXPECT_EQ(host->disk().curdrive(), c.drive) << c.typed;
     EXPECT_EQ(host->disk().curdir(), c.dir) << c.typed;
@@ -472,7 +463,7 @@ TEST_F(FilesTest, ChangeDirToAMissingPathChangesTheDriveFirst) {
   host = std::make_unique<HeadlessHost>(tmp.path, "D=" + tmp.path.string() + ";B=" + (tmp.path / "b").string());
   host->keys("B:\\NIX{Enter}");
   kit = std::make_unique<Kit>(*host);
-  EXPECT_EQ(errorOf([&] { changedir(*kit); }), err::pathNotFound);
+  EXPECT_RUNTIME_ERROR(err::pathNotFound, changedir(*kit));
   EXPECT_EQ(host->disk().curdrive(), "B:");
   EXPECT_EQ(host->disk().curdir(), "\\");
 }

@@ -65,12 +65,7 @@ TEST_F(GearCalc, EscInToothFieldDoesNotLeaveIt) {
 TEST_F(GearCalc, ElevenChainringsIsSubscriptError) {
   std::string keys = "28{Enter}11{Enter}1{Enter}90{Esc}";
   for (int i = 0; i < 10; ++i) keys += "40{Enter}";
-  try {
-    run(keys);
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::subscript);
-  }
+  EXPECT_RUNTIME_ERROR(err::subscript, run(keys));
 }
 
 TEST_F(GearCalc, F10InHeaderFormAborts) { EXPECT_THROW(run("28{F10}"), Abort); }

@@ -7,6 +7,7 @@
 #include "gear/gear.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "support/harness.h"
 
 namespace zk {
 namespace {
@@ -43,14 +44,7 @@ TEST(GearModel, WorkedExamplesBitForBit) {
   }
 }
 
-TEST(GearModel, ZeroSprocketIsDivisionByZero) {
-  try {
-    development(28, 52, 0);
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::divisionByZero);
-  }
-}
+TEST(GearModel, ZeroSprocketIsDivisionByZero) { EXPECT_RUNTIME_ERROR(err::divisionByZero, development(28, 52, 0)); }
 
 TEST(GearModel, ZeroChainringGivesZero) {
   EXPECT_EQ(development(28, 0, 13), 0.0f);
@@ -70,12 +64,7 @@ TEST(GearModel, FieldNumbers) {
 
 TEST(GearModel, FieldNumberTooBigIsOverflow) {
   for (const char* text : {"32768", "-32769", "99999999999999999999999"}) {
-    try {
-      fieldNumber(text);
-      ADD_FAILURE() << text << ": no error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, err::overflow) << text;
-    }
+    EXPECT_RUNTIME_ERROR(err::overflow, fieldNumber(text)) << text;
   }
 }
 

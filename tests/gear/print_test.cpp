@@ -105,12 +105,7 @@ TEST(GearPrint, ThreeChainringsTabColumns) {
 }
 
 TEST(GearPrint, ZeroSprocketStopsWithDivisionByZero) {
-  try {
-    printed(bike(28, 80, {52}, {13, 0}));
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::divisionByZero);
-  }
+  EXPECT_RUNTIME_ERROR(err::divisionByZero, printed(bike(28, 80, {52}, {13, 0})));
 }
 
 TEST(GearPrint, PrinterFailureReachesTheCaller) {
@@ -119,12 +114,7 @@ TEST(GearPrint, PrinterFailureReachesTheCaller) {
   host.capture().failWith = err::outOfPaper;
   host.capture().failAfter = 10;
   Kit kit(host);
-  try {
-    gearprint(kit, bike(28, 80, {52}, {13}));
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::outOfPaper);
-  }
+  EXPECT_RUNTIME_ERROR(err::outOfPaper, gearprint(kit, bike(28, 80, {52}, {13})));
 }
 
 }  // namespace

@@ -82,12 +82,7 @@ TEST_F(GearTable, CadenceStepsToZeroThenCountsAsEighty) {
 
 TEST_F(GearTable, CadenceOverflowIsError6) {
   bike(28, 32767, {52}, {13});
-  try {
-    run("{F5}{Esc}");
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::overflow);
-  }
+  EXPECT_RUNTIME_ERROR(err::overflow, run("{F5}{Esc}"));
 }
 
 TEST_F(GearTable, FirstSprocketAtLeastNine) {
@@ -143,12 +138,7 @@ TEST_F(GearTable, TenthSprocketShowsItsOwnValues) {
 
 TEST_F(GearTable, ZeroLaterSprocketIsDivisionByZero) {
   bike(28, 90, {52}, {13, 0});
-  try {
-    run("{Right}{Down}{Esc}");
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::divisionByZero);
-  }
+  EXPECT_RUNTIME_ERROR(err::divisionByZero, run("{Right}{Down}{Esc}"));
 }
 
 // Moving into the sprocket column from a low chainring row selects the

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "fixture.h"
 #include "helpc.h"
 #include "screenkit/helpview.h"
@@ -121,13 +118,6 @@ TEST(HelpCompiler, CompiledFileInTheViewer) {
   EXPECT_FALSE(runWithKit(host, kit, [&] { help(kit, "t.hlp", "Ablauf", 0); }));
   EXPECT_EQ(at(kit.screen, 4, 11, 8), "Inhalt  ");
   EXPECT_EQ(at(kit.screen, 6, 10, 12), "Zum Ablauf  ");
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // The shipped sources compile cleanly and reach every topic from the index;

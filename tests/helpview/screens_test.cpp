@@ -29,10 +29,16 @@ struct Screens : ::testing::Test {
     dir.write("zikhilf.hlp", buildHelp(60, t));
   }
   std::string status() { return at(kit.screen, 25, 1, 80); }
-  std::string mainLine() {
-    Kit k(host);
-    statusline(k, 25, texts::mainstatus, 112, 116);
-    return at(k.screen, 25, 1, 80);
+  // Row 25 as the main menu has it: black on grey (112), the key names "F1"
+  // and "F10" red on grey (116).
+  void expectMainStatusLine() {
+    EXPECT_EQ(status(), "    F1-Hilfe" + std::string(49, ' ') + "F10-Abbruch" + std::string(8, ' '));
+    std::string colours;
+    for (int col = 1; col <= 80; ++col) {
+      const int a = kit.screen.get(25, col).attr;
+      colours += a == 112 ? '.' : a == 116 ? 'K' : '?';
+    }
+    EXPECT_EQ(colours, "....KK" + std::string(55, '.') + "KKK" + std::string(16, '.'));
   }
 };
 
@@ -58,7 +64,7 @@ TEST_F(Screens, HelpEndsWithTheMainStatusLine) {
   Screen before = kit.screen;
   host.keys("{Esc}");
   EXPECT_TRUE(runWithKit(host, kit, [&] { helptopic(kit, 4); }));
-  EXPECT_EQ(status(), mainLine());
+  expectMainStatusLine();
   for (int r = 1; r < 25; ++r) EXPECT_EQ(at(kit.screen, r, 1, 80), at(before, r, 1, 80));
   EXPECT_EQ(kit.windowcount, 0);
 }
@@ -69,7 +75,7 @@ TEST_F(Screens, UnknownNumberOrMissingFileShowsNothing) {
     host.keys("");
     EXPECT_TRUE(runWithKit(host, kit, [&] { helptopic(kit, n); })) << n;
     for (int r = 1; r < 25; ++r) EXPECT_EQ(at(kit.screen, r, 1, 80), at(before, r, 1, 80));
-    EXPECT_EQ(status(), mainLine());
+    expectMainStatusLine();
   }
   EXPECT_EQ(host.beeps, 3);
 }
@@ -94,22 +100,13 @@ TEST_F(Screens, ManualTipsAndFarewell) {
 }
 
 TEST_F(Screens, PrintManualHandsOverOrRaises53Or75) {
-  auto raised = [&] {
-    try {
-      printmanual(kit);
-      ADD_FAILURE() << "returned";
-    } catch (const RuntimeError& e) {
-      return e.number;
-    }
-    return 0;
-  };
-  EXPECT_EQ(raised(), err::fileNotFound);
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, printmanual(kit));
   // There, but not a program this process may start.
   std::filesystem::create_directory(dir.path / "zikhbdr.pbc");
-  EXPECT_EQ(raised(), err::notExecutable);
+  EXPECT_RUNTIME_ERROR(err::notExecutable, printmanual(kit));
   std::filesystem::remove(dir.path / "zikhbdr.pbc");
   auto path = dir.write("ZIKHBDR.PBC", "x");
-  EXPECT_EQ(raised(), err::notExecutable);
+  EXPECT_RUNTIME_ERROR(err::notExecutable, printmanual(kit));
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   try {
     printmanual(kit);

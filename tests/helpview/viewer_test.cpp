@@ -8,6 +8,7 @@
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
+#include "support/records.h"
 
 namespace zk::test {
 namespace {
@@ -44,10 +45,6 @@ struct Viewer : ::testing::Test {
   std::string title() { return row(4, titleCol, 20); }
 };
 
-std::string pad(const std::string& s, int n = W) {
-  return s + std::string(static_cast<std::size_t>(n) - s.size(), ' ');
-}
-
 TEST_F(Viewer, ShortTopicLeavesEmptyRowsAndDoesNotScroll) {
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), numbered("Kurz", 5)}));
   EXPECT_FALSE(view("{PgDn}+", "Kurz"));
@@ -56,22 +53,22 @@ TEST_F(Viewer, ShortTopicLeavesEmptyRowsAndDoesNotScroll) {
   EXPECT_EQ(row(4, left + 1, 2), "  ");
   EXPECT_EQ(attr(4, left + 1), 0x3F);
   EXPECT_EQ(attr(4, left + W + 2), 0x3F);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(row(firstRow + i), pad("Zeile " + std::to_string(i + 1)));
-  for (int r = firstRow + 5; r < bottomRow; ++r) EXPECT_EQ(row(r), pad("")) << r;
-  EXPECT_EQ(row(bottomRow - 1), pad(""));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(row(firstRow + i), pad("Zeile " + std::to_string(i + 1), W));
+  for (int r = firstRow + 5; r < bottomRow; ++r) EXPECT_EQ(row(r), pad("", W)) << r;
+  EXPECT_EQ(row(bottomRow - 1), pad("", W));
 }
 
 TEST_F(Viewer, PageDownStopsAtTheHighestTopLine) {
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), numbered("Lang", 40)}));
   EXPECT_FALSE(view("{PgDn}{PgDn}", "Lang"));
-  EXPECT_EQ(row(firstRow), pad("Zeile 24"));  // top line 23 = 40 - 17
-  EXPECT_EQ(row(bottomRow - 1), pad("Zeile 40"));
+  EXPECT_EQ(row(firstRow), pad("Zeile 24", W));  // top line 23 = 40 - 17
+  EXPECT_EQ(row(bottomRow - 1), pad("Zeile 40", W));
 }
 
 TEST_F(Viewer, PlusMinusAndPageUpMoveWithinBounds) {
   dir.write("test.hlp", buildHelp(W, {numbered("Index", 1), numbered("Lang", 40)}));
   EXPECT_FALSE(view("-++-+{PgUp}+", "Lang"));
-  EXPECT_EQ(row(firstRow), pad("Zeile 2"));
+  EXPECT_EQ(row(firstRow), pad("Zeile 2", W));
 }
 
 TEST_F(Viewer, EndRestoresTheScreenAndLastkeyIsEsc) {
@@ -96,7 +93,7 @@ TEST_F(Viewer, HighlightLinkEnterAndBack) {
   EXPECT_FALSE(view("{PgDn}+", "Start"));
   // Top line 13 (highest): line 20 is on the 8th row.
   const int r = firstRow + 6;
-  ASSERT_EQ(row(r), pad("Ein  Wort  und Ziel weiter"));
+  ASSERT_EQ(row(r), pad("Ein  Wort  und Ziel weiter", W));
   const uint8_t normal = 0x30, high = 0x34, selected = 0x7F;
   const uint8_t expect[] = {normal, normal,   normal,   normal,   high,     high,   high,
                             high,   high,     normal,   normal,   normal,   normal, normal,
@@ -105,11 +102,11 @@ TEST_F(Viewer, HighlightLinkEnterAndBack) {
 
   EXPECT_FALSE(view("{PgDn}+{Enter}", "Start"));
   EXPECT_EQ(title(), pad("Titel Drei", 20));
-  EXPECT_EQ(row(firstRow), pad("Zeile 1"));
+  EXPECT_EQ(row(firstRow), pad("Zeile 1", W));
 
   EXPECT_FALSE(view("{PgDn}+{Enter}{Tab}", "Start"));
   EXPECT_EQ(title(), pad("Titel Start", 20));
-  EXPECT_EQ(row(r), pad("Ein  Wort  und Ziel weiter"));
+  EXPECT_EQ(row(r), pad("Ein  Wort  und Ziel weiter", W));
   EXPECT_EQ(attr(r, textCol + 15), selected);
   // TAB twice: back at topic 3.
   EXPECT_FALSE(view("{PgDn}+{Enter}{Tab}{Tab}", "Start"));

@@ -5,6 +5,7 @@
 
 #include "import/activity.h"
 #include "import/fitwriter.h"
+#include "support/cases.h"
 
 namespace zk::importer {
 namespace {
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {rideExpect, {unixTime(T + 7200), Sport::other, "Laufen", 5000, 2.5, std::nullopt}}},
         FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}}),
-    [](const auto& tc) { return tc.param.name; });
+    test::CaseName());
 
 // The header's data size changed, with a header check sum that fits it.
 std::string withDataSize(std::string f, std::uint32_t size) {
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records());
                     },
                     "keine Zeitangabe"}),
-    [](const auto& tc) { return tc.param.name; });
+    test::CaseName());
 
 TEST(FitCrc, IsCrc16WithPolynomialA001) {
   EXPECT_EQ(fitCrc("123456789"), 0xBB3D);  // the published check value

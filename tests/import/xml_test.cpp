@@ -5,6 +5,7 @@
 
 #include "import/activity.h"
 #include "import/rides.h"
+#include "support/cases.h"
 #include "support/harness.h"
 
 namespace zk::importer {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_time_at_all", R"(<gpx><metadata><name>x</name></metadata><trk><trkseg>
                  <trkpt lat="1" lon="2"/><trkpt lat="1.1" lon="2"/></trkseg></trk></gpx>)",
                 "keine Zeitangabe"}),
-    [](const auto& tc) { return tc.param.name; });
+    test::CaseName());
 
 // Laps of 1800 s / 15000 m / cadence 80, 1200 s / 9000 m / 95 and 600 s /
 // 3000 m without cadence: 27000 m / 3600 s = 7.5 m/s, cadence
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                               R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Lap>
                    <TotalTimeSeconds>10</TotalTimeSeconds></Lap></Activity></Activities></TrainingCenterDatabase>)",
                               "keine Zeitangabe"}),
-    [](const auto& tc) { return tc.param.name; });
+    test::CaseName());
 
 TEST(XmlDecode, RootElementChoosesTheFormat) {
   EXPECT_EQ(decode(gpx11, Format::tcx).activities.size(), 1u);

@@ -2,26 +2,18 @@
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "support/harness.h"
 
 namespace zk {
 namespace {
 
-int errorOf(auto&& fn) {
-  try {
-    fn();
-  } catch (const RuntimeError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 TEST(Numbers, SixteenBitOverflowIsError6) {
   EXPECT_EQ(i16(32767), 32767);
   EXPECT_EQ(i16(-32768), -32768);
-  EXPECT_EQ(errorOf([] { i16(32768); }), 6);
-  EXPECT_EQ(errorOf([] { i16(-32769); }), 6);
-  EXPECT_EQ(errorOf([] { add16(32767, 1); }), 6);
-  EXPECT_EQ(errorOf([] { mul16(256, 128); }), 6);
+  EXPECT_RUNTIME_ERROR(6, i16(32768));
+  EXPECT_RUNTIME_ERROR(6, i16(-32769));
+  EXPECT_RUNTIME_ERROR(6, add16(32767, 1));
+  EXPECT_RUNTIME_ERROR(6, mul16(256, 128));
   EXPECT_EQ(sub16(-32767, 1), -32768);
 }
 
@@ -30,9 +22,9 @@ TEST(Numbers, CintRoundsHalfToEven) {
       {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-0.5, 0}, {3.5, 4}, {2.4999, 2}, {-1.6, -2}, {32767.4, 32767},
   };
   for (auto [v, r] : cases) EXPECT_EQ(cint(v), r) << v;
-  EXPECT_EQ(errorOf([] { cint(32767.5); }), 6);
-  EXPECT_EQ(errorOf([] { cint(-32768.6); }), 6);
-  EXPECT_EQ(errorOf([] { cint(std::numeric_limits<double>::quiet_NaN()); }), 6);
+  EXPECT_RUNTIME_ERROR(6, cint(32767.5));
+  EXPECT_RUNTIME_ERROR(6, cint(-32768.6));
+  EXPECT_RUNTIME_ERROR(6, cint(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(Numbers, PlainForm) {

@@ -4,6 +4,7 @@
 
 #include "platform/term_keys.h"
 #include "platform/term_render.h"
+#include "support/cases.h"
 
 namespace zk::term {
 namespace {
@@ -15,6 +16,7 @@ struct DecodeCase {
   std::vector<KeyWord> words;
   uint8_t shift = 0;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
 
 const ExtendedKeys ext{600, 601, 602, 603, 604, 605};
 
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ESC then a comma", chr(','), true, {0x011B, 0x332C}},
         DecodeCase{"ESC then up", code(KEY_UP), true, {0x011B, 0x4800}},
         DecodeCase{"ESC before F1 is Alt+F1", code(KEY_F(1)), true, {key::altF1}, shiftAlt},
-        DecodeCase{"ESC then ä", chr(0xE4), true, {0x011B, 0x2884}}));
+        DecodeCase{"ESC then ä", chr(0xE4), true, {0x011B, 0x2884}}),
+    test::CaseName());
 
 TEST(Bindings, CoverConsoleAndXtermSequences) {
   auto b = extraBindings(ext);

@@ -18,6 +18,7 @@
 
 #include "platform/errors.h"
 #include "platform/terminal.h"
+#include "support/cases.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtKeyWait,
                              SignalCase{"TRAP", SIGTRAP, 128 + SIGTRAP},
                              // Ignored: writes fail with an error instead.
                              SignalCase{"PIPE", SIGPIPE, 0}, SignalCase{"XFSZ", SIGXFSZ, 0}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         test::CaseName());
 
 // A clean end that hangs (here: forever) is cut short by a second request,
 // and the terminal is still given back.
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         TermCase{"empty", "", "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt", "zirkano: TERM is not set"},
         TermCase{"unset", nullptr, "zirkano: Die Umgebungsvariable TERM ist nicht gesetzt",
                  "zirkano: TERM is not set"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::CaseName());
 
 TEST(TerminalPty, HandoverErrors) {
   test::TempDir dir;

@@ -24,17 +24,6 @@ void print(Printer& p, std::string_view bytes) {
   for (char c : bytes) p.put(static_cast<uint8_t>(c));
 }
 
-// The error number a step raises, or 0.
-template <class F>
-int errorOf(F&& step) {
-  try {
-    step();
-  } catch (const RuntimeError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 const std::string report =
     "\r\n\r\n\x1b"
     "E Bericht\x1b"
@@ -78,9 +67,9 @@ TEST(SpoolPrinter, UnusableDestinationsAreNotReady) {
   Disk disk(dir.path);
   for (auto path : {dir.path / "plain" / "x.prn", dir.path, dir.path / "fifo"}) {
     auto p = makePrinter(disk, path.string());
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << path;
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << path;
     // Nothing stays pending that would fail again at the end of the job.
-    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << path;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << path;
   }
 }
 
@@ -120,8 +109,8 @@ TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
   for (std::string mapping : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
                               "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
     auto p = makePrinter(disk, mapping);
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << mapping;
-    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << mapping;
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
   }
 }
 
@@ -132,8 +121,8 @@ TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
   auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
   print(*p, report);
   fs::remove(dir.path / "out");
-  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::printerNotReady);
-  EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);  // the broken job is gone
+  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
+  EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0);  // the broken job is gone
 }
 
 // The names in a folder, sorted.
@@ -156,7 +145,7 @@ TEST(PdfDirPrinter, FailedWriteLeavesOnlyTheFilesThatWereThere) {
   rlimit small = old;
   small.rlim_cur = 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  int error = errorOf([&] { p->endjob(); });
+  const int error = test::runTimeErrorOf([&] { p->endjob(); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(error, err::deviceIo);
   EXPECT_EQ(namesIn(dir.path / "out"), std::vector<std::string>{"zirkano-0003.pdf"});
@@ -241,14 +230,14 @@ TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
   {
     onlyOwnBin();
     auto p = makePrinter(disk, "lp:x");
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady);
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A'));
   }
   SetUp();
   install("exit 3");
   auto p = makePrinter(disk, "lp:x");
   print(*p, report);
-  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::deviceIo);
-  EXPECT_EQ(errorOf([&] { p->endjob(); }), 0);
+  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endjob());
+  EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0);
 }
 
 // The process's working directory for one scope.
@@ -272,12 +261,7 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
   for (const auto& path : paths) {
     setenv("PATH", path.c_str(), 1);
     auto p = makePrinter(disk, "lp");
-    EXPECT_EQ(errorOf([&] {
-                print(*p, report);
-                p->endjob();
-              }),
-              err::printerNotReady)
-        << "PATH=" << path;
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, print(*p, report); p->endjob()) << "PATH=" << path;
   }
   EXPECT_FALSE(fs::exists(marker));
   // An absolute entry behind the skipped ones is still searched (the tools
@@ -296,7 +280,7 @@ TEST_F(FakeLp, HangingCommandIsNotReady) {
   Disk disk(dir_.path);
   auto p = makePrinter(disk, "lp:x", PrinterOptions{std::chrono::milliseconds(200)});
   print(*p, report);
-  EXPECT_EQ(errorOf([&] { p->endjob(); }), err::printerNotReady);
+  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
 }
 
 TEST(Printers, UnknownSchemeIsNotReady) {
@@ -304,8 +288,8 @@ TEST(Printers, UnknownSchemeIsNotReady) {
   Disk disk(dir.path);
   for (std::string_view mapping : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
     auto p = makePrinter(disk, mapping);
-    EXPECT_EQ(errorOf([&] { p->put('A'); }), err::printerNotReady) << mapping;
-    EXPECT_EQ(errorOf([&] { p->endjob(); }), 0) << mapping;
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
+#include "support/cases.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -42,6 +43,7 @@ struct LineCase {
   std::string_view expected;
   int lastkey;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineeditCases : public ::testing::TestWithParam<LineCase> {};
 
@@ -110,8 +112,7 @@ const LineCase lineCases[] = {
      "Erika Mustermann-Nord    ", 13},
 };
 
-INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, LineeditCases, ::testing::ValuesIn(lineCases), test::CaseName());
 
 TEST(Lineedit, EmptyMaskTakesNoKey) {
   HeadlessHost host;
@@ -300,6 +301,7 @@ struct BoxCase {
   std::string_view expected;
   int lastkey;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class InputboxCases : public ::testing::TestWithParam<BoxCase> {};
 
@@ -341,8 +343,7 @@ const BoxCase boxCases[] = {
     {"FastTypingKept", "Hallo   ", "K{Ahead}ö{Ahead}l{Ahead}n{Ahead}{Enter}", "K\x94ln    ", 13},
 };
 
-INSTANTIATE_TEST_SUITE_P(Editor, InputboxCases, ::testing::ValuesIn(boxCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, InputboxCases, ::testing::ValuesIn(boxCases), test::CaseName());
 
 TEST(Inputbox, WindowWhileEditing) {
   RecordingHost host;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "forms/keylists.h"
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "screenkit/kit.h"
 #include "screenkit/windows.h"
+#include "shell/state.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -25,29 +25,15 @@ using test::runWithKit;
 using test::screenAttrs;
 using test::screenText;
 
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (auto p : parts) s += p;
-  return s;
+// The program's own definitions, as its shell builds them.
+const ShellState& program() {
+  static const ShellState st = test::shellAtStart();
+  return st;
 }
-
-// The program's own definitions, piece by piece.
-std::string mainmenuon() {
-  return cat({"[Info]"_cp, "<L >Lesen Handbuch"_cp, "<D >Druck Handbuch"_cp, "[Auswahl Programmteil]"_cp,
-              "<T >Tips & Tricks rund ums Zirkano "_cp, "<B >Berechnung der Entfaltung      "_cp,
-              "<D >Datei-Trainingsergebnisse      "_cp, "<R >Datei-Radtouren                "_cp,
-              "[Ein/Ausgabegerät]"_cp, "<F >Fesplatte/Disk "_cp, "<D >Drucker     ON "_cp, "[Ausführen]"_cp,
-              "[Prg-Ende]"_cp});
-}
-std::string diskmenu() {
-  return cat({"<I >Disk-Informationen"_cp, "<w >Laufwerkwechsel    "_cp, "<A >Anzeige Dateien    "_cp,
-              "<l >Datei laden        "_cp, "<s >Datei speichern    "_cp});
-}
-std::string trainmenu() { return cat({"<E >Eingabe Werte "_cp, "<A >Auswertung    "_cp}); }
-std::string tourmenu() {
-  return cat({"<E >Eingabe Radtour           "_cp, "<S >Suche nach   ...          "_cp,
-              "<D >Druck Formular Checkliste "_cp, "<E >Erstell/Veränd. Checkliste"_cp});
-}
+std::string mainmenuon() { return program().mainmenuon; }
+std::string diskmenu() { return program().diskmenu; }
+std::string trainmenu() { return program().trainmenu; }
+std::string tourmenu() { return program().tourmenu; }
 
 // A kit set up as the program sets it up, over the menu background.
 struct Rig {
@@ -554,11 +540,15 @@ TEST_F(MenuTest, ExitKeyListRules) {
   }
   // F1 is no longer an exit key.
   EXPECT_FALSE(bar("{F1}"));
-  // At most 50 bytes are taken.
+  // At most 50 bytes are taken: the 25th pair still ends the bar, a 26th is
+  // not an exit key.
   std::vector<uint8_t> many(60, 0);
+  many[48] = 'y';
   many[50] = 'z';
   menukeys(kit, many);
-  EXPECT_EQ(kit.menu.exitkeys[0], 0);
+  EXPECT_FALSE(bar("z"));
+  ASSERT_TRUE(bar("y"));
+  EXPECT_EQ(lastkey(kit), 'y');
 }
 
 TEST_F(MenuTest, PalettePresetsAndAccess) {

@@ -72,11 +72,9 @@ TEST_F(Checklists, FailedSaveLeavesThePreviousFileIntact) {
   std::string before = dir.read("alt.lst");
   // The temporary file cannot be created: a directory stands in its way.
   std::filesystem::create_directory(dir.path / (".alt.lst." + std::to_string(::getpid()) + ".tmp"));
-  try {
-    checksave(kit, "alt.lst", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
-    FAIL() << "save should fail";
-  } catch (const RuntimeError&) {
-  }
+  EXPECT_NE(
+      test::runTimeErrorOf([&] { checksave(kit, "alt.lst", "Neu", "Tour", std::vector<std::string>(60, "y"), 60); }), 0)
+      << "save should fail";
   EXPECT_EQ(dir.read("alt.lst"), before);
 }
 
@@ -155,12 +153,7 @@ TEST_F(Checklists, SixtyFiveFieldsLoadSixtySixAreAnIndexError) {
   run();
   writefields("bad.lst", 66);
   loadedfile = "BAD     .LST";
-  try {
-    run();
-    FAIL() << "66 fields must not load";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::subscript);
-  }
+  EXPECT_RUNTIME_ERROR(err::subscript, run()) << "66 fields must not load";
 }
 
 TEST_F(Checklists, EmptyFileIsReadPastEnd) {
@@ -169,12 +162,7 @@ TEST_F(Checklists, EmptyFileIsReadPastEnd) {
     dir.write("leer.lst", bytes);
     fileloaded = 1;
     loadedfile = "LEER    .LST";
-    try {
-      run();
-      ADD_FAILURE() << testing::PrintToString(bytes);
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, err::inputPastEnd);
-    }
+    EXPECT_RUNTIME_ERROR(err::inputPastEnd, run()) << testing::PrintToString(bytes);
   }
 }
 
@@ -190,12 +178,7 @@ TEST_F(Checklists, BlankLinesAfterTheLastFieldAreNoField) {
   writefields("bad.lst", 65);
   dir.write("bad.lst", dir.read("bad.lst") + "\r\n\r\nF66\r\n\r\n");
   loadedfile = "BAD     .LST";
-  try {
-    run();
-    FAIL() << "66 fields must not load";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::subscript);
-  }
+  EXPECT_RUNTIME_ERROR(err::subscript, run()) << "66 fields must not load";
 }
 
 TEST_F(Checklists, LoadedFileOfAnotherKindIsRefused) {

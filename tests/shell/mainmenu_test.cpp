@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "shell/state.h"
+#include "support/cases.h"
 #include "support/program_fixture.h"
 
 namespace zk {
@@ -30,9 +32,27 @@ TEST_F(MainMenu, PrinterSwitchShowsOnTheNextPass) {
   EXPECT_FALSE(shows(r, "Drucker     ON"));
 }
 
-TEST_F(MainMenu, PrgEndeEndsWithAClearedScreen) {
-  auto r = run(" p");
-  EXPECT_TRUE(r.ended);
+// Keeps the screen the program shows last, without waiting for a key.
+struct PresentingHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  std::optional<Screen> presented;
+  void present(const Screen& s) override { presented = s; }
+};
+
+TEST(MainMenuEnd, PrgEndeEndsWithAClearedScreen) {
+  test::TempDir dir;
+  PresentingHost host(dir.path);
+  host.keys(" p");
+  ASSERT_TRUE(test::runProgram(host).ended);
+  ASSERT_TRUE(host.presented);
+  // Blank, light grey on blue, from the first row to the last.
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int col = 1; col <= Screen::cols; ++col) {
+      const Cell c = host.presented->get(row, col);
+      ASSERT_TRUE(c.ch == ' ' && c.attr == 0x17)
+          << "row " << row << ", column " << col << ": character " << int{c.ch} << " in attribute " << int{c.attr};
+    }
+  }
 }
 
 TEST_F(MainMenu, AusfuehrenBeforeAnyChoiceOnlyRepaints) {
@@ -106,6 +126,7 @@ struct SaveNameCase {
   const char* typed;
   std::string savefile;
 };
+void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.savefile; }
 
 class SaveName : public MainMenu, public ::testing::WithParamInterface<SaveNameCase> {};
 
@@ -122,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                                            SaveNameCase{"ar{Up}{Enter}", "touren", "touren  .lst"},
                                            SaveNameCase{"ade", "touren", "touren  .tra"},
                                            SaveNameCase{"ade", "zehnbuchst", "zehnbuch.tra"},
-                                           SaveNameCase{"ab", "x", "x       "}));
+                                           SaveNameCase{"ab", "x", "x       "}),
+                         test::CaseName());
 
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   auto r =
@@ -181,6 +203,7 @@ struct F1Case {
   const char* shown;  // text on screen when the keys ran out ("" = ended)
   const char* gone;   // text no longer on screen
 };
+void PrintTo(const F1Case& c, std::ostream* os) { *os << c.keys; }
 
 class F1InTheMenu : public MainMenu, public ::testing::WithParamInterface<F1Case> {};
 
@@ -207,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, F1InTheMenu,
                                            F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
                                            F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0,
                                                   "Sie haben vergessen, den", "So läuft das Programm ab"},
-                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}));
+                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}),
+                         test::CaseName());
 
 TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
   auto r = run(" edef{F10}");

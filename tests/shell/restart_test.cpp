@@ -2,7 +2,9 @@
 // whole sections driven through the menu.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "shell/state.h"
@@ -90,25 +92,45 @@ TEST_F(Restarts, F10AtTheErrorWindowAborts) {
   test::expectGolden("shell/abort.txt", r.screenAtStop);
 }
 
-struct JobCountingPrinter : Printer {
-  int jobsEnded = 0;
-  void put(uint8_t) override {}
-  void endjob() override { ++jobsEnded; }
+// Keeps every report handed on (endjob) apart from bytes not yet handed on.
+struct JobPrinter : Printer {
+  std::vector<std::string> jobs;
+  std::string pending;
+  void put(uint8_t b) override { pending += static_cast<char>(b); }
+  void endjob() override { jobs.push_back(std::exchange(pending, {})); }
 };
 
-struct JobCountingHost : HeadlessHost {
+struct JobHost : HeadlessHost {
   using HeadlessHost::HeadlessHost;
-  JobCountingPrinter counting;
-  Printer& printer() override { return counting; }
+  JobPrinter printed;
+  Printer& printer() override { return printed; }
 };
 
+// F10 at the paper notice between two pages of the training printout: the
+// first page goes to the printer as one report, and nothing follows it.
 TEST(Abort, HandsOnTheReportItBrokeOff) {
   test::TempDir dir;
-  JobCountingHost host{dir.path};
-  host.keys(" {F10}x");
+  std::string log;
+  for (int i = 1; i <= 45; ++i)
+    log += "\"Hans\",\"01.05.2024\",\"10\",\"20\",\"80\",\"Tag " + std::to_string(i) + ".\"\r\n";
+  dir.write("log.tra", log);
+  JobHost host{dir.path};
+  host.keys(
+      " ed"                                  // printer on
+      "adaHans{Enter}"                       // evaluation for Hans
+      "efl{Enter}{Enter}x"                   // load log.tra
+      "{Esc}{Right}{Enter}"                  // run it
+      "{Enter}{Enter}{Enter}{Enter}{Enter}"  // four screen pages, then print
+      "{F10}x");                             // abort at the paper notice
   auto r = test::runProgram(host);
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(host.counting.jobsEnded, 1);
+  EXPECT_TRUE(test::ProgramFixture::shows(r, "Herzlich Willkommen im Programm")) << r.screenAtStop;
+  ASSERT_EQ(host.printed.jobs.size(), 1u);
+  const std::string& report = host.printed.jobs[0];
+  EXPECT_NE(report.find("Tag 40."), std::string::npos);
+  EXPECT_EQ(report.find("Tag 41."), std::string::npos);
+  EXPECT_TRUE(report.ends_with("\f\r\n\r\r\n"));  // the page break before the notice
+  EXPECT_EQ(host.printed.pending, "");
 }
 
 TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
@@ -129,11 +151,9 @@ TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
           " {Esc}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_TRUE(shows(r, "Prg-Ende"));
-  std::ifstream golden(std::string(ZIRKANO_GOLDEN_DIR) + "/gear/print_28_2x2.prn", std::ios::binary);
-  std::string want((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(want.empty());
   // The second run printed once; the first run's program never reached the prompt.
-  EXPECT_EQ(host.capture().bytes, want);
+  ASSERT_FALSE(host.capture().bytes.empty());
+  test::expectGolden("gear/print_28_2x2.prn", host.capture().bytes);
 }
 
 TEST_F(Restarts, MissingValueGivesMessageFour) {
@@ -157,8 +177,7 @@ TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
 }
 
 TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
-  std::ifstream in(std::string(ZIRKANO_SOURCE_DIR) + "/demo/packen.lst", std::ios::binary);
-  std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string demo = test::readFile(std::string(ZIRKANO_SOURCE_DIR) + "/demo/packen.lst");
   ASSERT_FALSE(demo.empty());
   dir.write("packen.lst", demo);
   auto r =

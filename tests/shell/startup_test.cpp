@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "screenkit/windows.h"
 #include "shell/shell.h"
+#include "support/cases.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -56,6 +57,7 @@ struct NoticeCase {
   int number;
   std::vector<std::pair<int, std::string>> lines;  // screen row, UTF-8 text
 };
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << "message " << c.number; }
 
 class MsgboxTest : public Fixture, public ::testing::WithParamInterface<NoticeCase> {};
 
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Notices, MsgboxTest,
                                                       {{8, "Sie haben vergessen, den"},
                                                        {10, "Datei-Namen einzugeben"},
                                                        {12, "bzw. keine Datei ausgewählt !"}}},
-                                           NoticeCase{7, {{8, "Bitte Papier einlegen !"}}}, NoticeCase{9, {}}));
+                                           NoticeCase{7, {{8, "Bitte Papier einlegen !"}}}, NoticeCase{9, {}}),
+                         test::CaseName());
 
 TEST_F(Fixture, MsgboxClosesAfterAKeyAndRestoresTheScreen) {
   backdrop(kit, 1);

@@ -35,8 +35,10 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view b
   return p;
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(path / name, std::ios::binary);
+std::string TempDir::read(const std::string& name) const { return readFile(path / name); }
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -57,6 +59,15 @@ ProgramRun runProgram(HeadlessHost& host, ShellState& last) {
     r.screenAtStop = e.screen;
   }
   return r;
+}
+
+ShellState shellAtStart() {
+  TempDir dir;
+  HeadlessHost host(dir.path);
+  host.keys(" ");  // past the welcome window; the keys run out at the main menu
+  ShellState st;
+  runProgram(host, st);
+  return st;
 }
 
 bool runWithKit(HeadlessHost&, Kit&, const std::function<void()>& fn) {
@@ -98,11 +109,8 @@ void expectGolden(const std::string& name, const std::string& actual) {
     out << actual;
     return;
   }
-  std::ifstream in(p, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "missing golden file " << p << " (run with ZIRKANO_UPDATE_GOLDEN=1)";
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), actual) << "golden file " << p << " differs";
+  ASSERT_TRUE(std::filesystem::exists(p)) << "missing golden file " << p << " (run with ZIRKANO_UPDATE_GOLDEN=1)";
+  EXPECT_EQ(readFile(p), actual) << "golden file " << p << " differs";
 }
 
 int runTimeErrorOf(const std::function<void()>& fn) {

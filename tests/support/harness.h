@@ -24,6 +24,9 @@ struct TempDir {
   std::string read(const std::string& name) const;
 };
 
+// The bytes of a file ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& path);
+
 // Runs the whole program with the keys scripted on host; returns normally
 // when the program ends, and reports (without failing) whether the script
 // ran out. Use expectEnded() to require a clean end.
@@ -35,6 +38,10 @@ struct ProgramRun {
 ProgramRun runProgram(HeadlessHost& host);
 // The same, keeping the shell state as the main menu last saw it.
 ProgramRun runProgram(HeadlessHost& host, ShellState& last);
+
+// The shell state as the main menu first sees it: the menu definitions and
+// status lines the program builds at start-up.
+ShellState shellAtStart();
 
 // Runs fn on a fresh kit; the keys running out ends fn (returns false).
 bool runWithKit(HeadlessHost& host, Kit& kit, const std::function<void()>& fn);

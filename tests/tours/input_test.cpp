@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/harness.h"
-#include "tourfixture.h"
+#include "support/records.h"
 #include "tours/tours.h"
 
 namespace zk {
@@ -56,7 +56,19 @@ TEST(TourInput, EnteredTourIsAppendedWhenSaveIsAnswered) {
   // Every field at its full width, also those the cursor never entered.
   auto want = tourrecord({"Frankreich", "Elsass", cp437::fromUtf8("Straßburg - Colmar,"), "Mulhouse", "85"});
   ASSERT_EQ(in.files().size(), 1u);
-  EXPECT_EQ(in.dir.read(in.files()[0].string()), encodeRecord(want));
+  // Quoted fields as wide as their masks: the comma in the route stays inside
+  // its field, the length is right-aligned, the fields never entered are blank.
+  auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  std::string bytes = "\"Frankreich" + blanks(42) + "\",";
+  bytes += "\"Elsass" + blanks(46) + "\",";
+  bytes += "\"Stra\341burg - Colmar," + blanks(33) + "\",";
+  bytes += "\"Mulhouse" + blanks(44) + "\",";
+  bytes += "\"   85\",";
+  bytes += "\"" + blanks(15) + "\",";
+  for (int i = 0; i < 4; ++i) bytes += "\"" + blanks(52) + "\",";
+  for (int i = 0; i < 4; ++i) bytes += "\"" + blanks(47) + "\",";
+  bytes += "\"" + blanks(52) + "\"\r\n";
+  EXPECT_EQ(in.dir.read(in.files()[0].string()), bytes);
   EXPECT_EQ(in.records(), std::vector<std::vector<std::string>>{want});
   EXPECT_EQ(in.host.keysLeft(), 0u);
   EXPECT_EQ(test::at(in.kit.screen, 25, 1, 80).find("Editieren"), std::string::npos);

@@ -6,12 +6,14 @@
 #include <limits>
 
 #include "platform/cp437.h"
+#include "support/cases.h"
+#include "support/records.h"
 #include "tours/tourmatch.h"
 
 namespace zk {
 namespace {
 
-constexpr int widths[15] = {52, 52, 52, 52, 5, 15, 52, 52, 52, 52, 47, 47, 47, 47, 52};
+using test::filled;
 
 struct Tour {
   std::string_view country{}, region{}, route1{}, route2{}, length{}, sights1{}, sights2{};
@@ -26,14 +28,7 @@ std::vector<std::string> record(const Tour& t) {
   rec[4] = t.length;
   rec[12] = t.sights1;
   rec[13] = t.sights2;
-  for (int i = 0; i < 15; ++i) {
-    auto& f = rec[static_cast<std::size_t>(i)];
-    if (i == 4)
-      f.insert(0, static_cast<std::size_t>(widths[i]) - std::min<std::size_t>(f.size(), 5), ' ');
-    else
-      f.resize(static_cast<std::size_t>(widths[i]), ' ');
-  }
-  return rec;
+  return test::tourrecord(rec);
 }
 
 TEST(TourMatch, UpperCaseCoversTheAccentedSmallLetters) {
@@ -55,10 +50,6 @@ struct Case {
 };
 
 const std::string full52(52, 'x');
-// A line typed to the last position of its field, ending in `tail`.
-std::string filled(std::string_view tail, std::size_t width) {
-  return std::string(width - tail.size(), '-') + std::string(tail);
-}
 const std::string route1kre = filled("Melk - Kre", 52);
 const std::string sightsme = filled("Stift Me", 47);
 
@@ -100,7 +91,7 @@ TEST_P(MatchTable, Rule) {
   EXPECT_EQ(tourMatch(makeQuery(c.field, c.term), record(c.tour)), c.match) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Criteria, MatchTable, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Criteria, MatchTable, ::testing::ValuesIn(cases), test::CaseName());
 
 TEST(TourMatch, RecordWithMissingFieldsDoesNotFail) {
   std::vector<std::string> shortrec = {"Frankreich"};
@@ -152,7 +143,7 @@ TEST_P(LengthTable, Limit) {
       << "term '" << c.term << "' length '" << c.length << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Criterion6, LengthTable, ::testing::ValuesIn(lengthcases));
+INSTANTIATE_TEST_SUITE_P(Criterion6, LengthTable, ::testing::ValuesIn(lengthcases), test::CaseName());
 
 }  // namespace
 }  // namespace zk

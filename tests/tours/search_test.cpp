@@ -8,21 +8,19 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "support/cases.h"
 #include "support/harness.h"
-#include "tourfixture.h"
+#include "support/records.h"
 #include "tours/tours.h"
 
 namespace zk {
 namespace {
 
+using test::filled;
 using test::quotedrecord;
 using test::tourrecord;
 
 std::string u(std::string_view utf8) { return cp437::fromUtf8(utf8); }
-
-std::string filled(std::string_view tail, std::size_t width) {
-  return std::string(width - tail.size(), '-') + std::string(tail);
-}
 
 std::string fixturefile() {
   std::string f;
@@ -106,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CriterionCase{3, "Köln", {}}, CriterionCase{4, "krems", {"Österreich"}},
                       CriterionCase{5, "stift melk", {"Österreich"}},
                       CriterionCase{6, "<50", {"Frankreich", "Österreich"}}, CriterionCase{6, ">50", {"Deutschland"}},
-                      CriterionCase{6, "50", {}}, CriterionCase{1, "", {}}));
+                      CriterionCase{6, "50", {}}, CriterionCase{1, "", {}}),
+    test::CaseName());
 
 TEST(TourSearch, ShowsEachTourAndWaitsForSmallJOrN) {
   Search s;
@@ -215,21 +214,11 @@ TEST(TourSearch, BlankFileNameGivesMessage3) {
 TEST(TourSearch, FileErrorsAreRaised) {
   Search missing;
   missing.loadedfile = "FEHLT.TOU";
-  try {
-    missing.run(1, "frank", "");
-    ADD_FAILURE() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::fileNotFound);
-  }
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, missing.run(1, "frank", ""));
 
   Search cut;
   cut.dir.write("touren.tou", "\"Frankreich\",\"Elsass\",\"Colmar\"\r\n");
-  try {
-    cut.run(1, "frank", "");
-    ADD_FAILURE() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::inputPastEnd);
-  }
+  EXPECT_RUNTIME_ERROR(err::inputPastEnd, cut.run(1, "frank", ""));
 }
 
 TEST(TourSearch, EmptyFileFindsNothing) {

@@ -5,17 +5,15 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
+#include "support/cases.h"
 #include "support/harness.h"
+#include "support/records.h"
 #include "training/training.h"
 
 namespace zk {
 namespace {
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string out(s);
-  out.resize(n, ' ');
-  return out;
-}
+using test::pad;
 
 // One record as the input form leaves it: every field as wide as its mask.
 std::string rec(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
@@ -135,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Training, TotalsOnTheirOwnPage,
                                            TotalsCase{"TwelveRecords", 12, false, " 186.0          24.3        84"},
                                            TotalsCase{"ElevenThenAnotherRider", 11, true,
                                                       " 165.0          24.6        84"}),
-                         [](const ::testing::TestParamInfo<TotalsCase>& i) { return std::string(i.param.name); });
+                         test::CaseName());
 
 TEST_F(EvalFixture, TwelveRecordsThenAnotherRiderTotalsOnTheNextPage) {
   dir.write(file, annaRecords(12) + rec("Bernd Meier", "01.06.2024", "99", "30", "90", "fremd"));
@@ -241,12 +239,7 @@ TEST_F(EvalFixture, MissingFileNameShowsMessageThree) {
 
 TEST_F(EvalFixture, RecordCutShortIsInputPastEnd) {
   dir.write(file, rec("Anna Schmidt", "01.05.2024", "40", "20", "80", "") + "\"Anna Schmidt\",\"02.05.2024\"");
-  try {
-    eval();
-    ADD_FAILURE() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::inputPastEnd);
-  }
+  EXPECT_RUNTIME_ERROR(err::inputPastEnd, eval());
 }
 
 // 45 records of Anna, then one of Bernd: three key boxes on full pages, the
@@ -282,12 +275,7 @@ TEST_F(PrintFixture, PrinterFailureIsRaised) {
   host.capture().failWith = err::outOfPaper;
   host.capture().failAfter = 100;
   host.keys("{Enter}{Enter}{Enter}{Enter}{Enter}");
-  try {
-    eval();
-    ADD_FAILURE() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, err::outOfPaper);
-  }
+  EXPECT_RUNTIME_ERROR(err::outOfPaper, eval());
 }
 
 }  // namespace

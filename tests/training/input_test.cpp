@@ -1,7 +1,6 @@
 // The training input form and the choice of a fitting save file.
 #include <gtest/gtest.h>
 
-#include "datafile/datafile.h"
 #include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -10,12 +9,6 @@
 
 namespace zk {
 namespace {
-
-std::string pad(std::string_view s, std::size_t n) {
-  std::string out(s);
-  out.resize(n, ' ');
-  return out;
-}
 
 struct InputFixture : ::testing::Test {
   test::TempDir dir;
@@ -73,16 +66,19 @@ TEST_F(InputFixture, FormLayout) {
 }
 
 const std::string annaKeys = "Anna Schmidt{Enter}01.05.2024{Enter}45.5{Enter}25.3{Enter}85{Enter}Regen, kalt{Esc}";
+// The record as the file holds it: every field quoted and as wide as its mask.
 const std::string annaBytes =
-    encodeRecord({pad("Anna Schmidt", 25), "01.05.2024", " 45.5", "25.3", "85", pad("Regen, kalt", 26)});
+    "\"Anna Schmidt             \",\"01.05.2024\",\" 45.5\",\"25.3\",\"85\",\"Regen, kalt               \"\r\n";
 
 // These drive the real form editor and the input box.
 TEST_F(InputFixture, TwoRidersSaved) {
   host.keys(annaKeys + "jn");
   host.keys("Bernd M\xC3\xBCller{Enter}02.05.2024{Enter}100{Enter}30{Enter}90{Enter}Gegenwind{Esc}jj");
   input();
-  EXPECT_EQ(dir.read("tag1.tra"), annaBytes + encodeRecord({pad("Bernd M\x81ller", 25), "02.05.2024", "  100", "  30",
-                                                            "90", pad("Gegenwind", 26)}));
+  EXPECT_EQ(
+      dir.read("tag1.tra"),
+      annaBytes +
+          "\"Bernd M\x81ller             \",\"02.05.2024\",\"  100\",\"  30\",\"90\",\"Gegenwind                 \"\r\n");
   EXPECT_EQ(host.keysLeft(), 0u);
   EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
 }
@@ -98,8 +94,8 @@ TEST_F(InputFixture, NoSaveNameNoQuestion) {
 TEST_F(InputFixture, HelpThenEscSavesTwice) {
   host.keys("Anna{F1}j{Esc}jj");
   input();
-  std::string one = encodeRecord({pad("Anna", 25), std::string(10, ' '), std::string(5, ' '), std::string(4, ' '),
-                                  std::string(2, ' '), std::string(26, ' ')});
+  const std::string one =
+      "\"Anna                     \",\"          \",\"     \",\"    \",\"  \",\"                          \"\r\n";
   EXPECT_EQ(dir.read("tag1.tra"), one + one);
 }
 

@@ -1,5 +1,6 @@
-// Tour records as the input form stores them, and a tour file written in the
-// quoted field syntax, for the search and input scenarios.
+// Field texts and records as the program's input forms leave them: every
+// field padded to its mask width. Shared by the data-file, training and tour
+// tests.
 #pragma once
 
 #include <string>
@@ -8,6 +9,20 @@
 
 namespace zk::test {
 
+// s with blanks after it up to n characters (cut when longer).
+inline std::string pad(std::string_view s, std::size_t n) {
+  std::string out(s);
+  out.resize(n, ' ');
+  return out;
+}
+
+// A line typed to the last position of a field `width` wide, ending in
+// `tail`: a search term must not find text that runs across two such lines.
+inline std::string filled(std::string_view tail, std::size_t width) {
+  return std::string(width - tail.size(), '-') + std::string(tail);
+}
+
+// The mask widths of the tour form's 15 fields.
 inline constexpr int tourwidths[15] = {52, 52, 52, 52, 5, 15, 52, 52, 52, 52, 47, 47, 47, 47, 52};
 
 // Fields padded to their mask widths: left-aligned texts get blanks after,
