@@ -95,6 +95,10 @@ void Renderer::loadCaps() {
   caps_.hpa = capability("hpa");
   caps_.cuf = capability("cuf");
   caps_.clear = capability("clear");
+  caps_.ed = capability("ed");
+  caps_.el = capability("el");
+  caps_.ech = capability("ech");
+  caps_.bce = tigetflag(const_cast<char*>("bce")) > 0;
   caps_.sgr0 = capability("sgr0");
   caps_.bold = capability("bold");
   caps_.rev = capability("rev");
@@ -136,7 +140,8 @@ void Renderer::draw(const Screen& screen) {
   // shown once they are all there.
   if (!cursor) curs_set(0);
   if (!valid_) repaint();
-  for (int row = 0; row < Screen::rows; ++row) drawRow(screen, row);
+  for (int row = 0; row < Screen::rows && drawRow(screen, row); ++row) {
+  }
   if (cursor)
     moveTo(std::clamp(screen.cursorRow, 1, Screen::rows) - 1, std::clamp(screen.cursorCol, 1, Screen::cols) - 1);
   sink = nullptr;
@@ -168,7 +173,7 @@ void Renderer::repaint() {
   row_ = col_ = caps_.clear.empty() ? -1 : 0;
 }
 
-void Renderer::drawRow(const Screen& screen, int row) {
+bool Renderer::drawRow(const Screen& screen, int row) {
   const auto& cells = screen.cells();
   for (int col = 0; col < Screen::cols; ++col) {
     auto i = static_cast<std::size_t>(row * Screen::cols + col);
@@ -185,9 +190,48 @@ void Renderer::drawRow(const Screen& screen, int row) {
     }
     moveTo(row, col);
     setLook(c.attr);
+    int erased = eraseFrom(screen, row, col);
+    if (erased < 0) return false;
+    if (erased > 0) {
+      col += erased - 1;
+      continue;
+    }
     putCell(row, col, c);
     shown_[i] = c;
   }
+  return true;
+}
+
+int Renderer::eraseFrom(const Screen& screen, int row, int col) {
+  const auto& cells = screen.cells();
+  const auto at = static_cast<std::size_t>(row * Screen::cols + col);
+  const Cell blank = cells[at];
+  // Erasing leaves blanks in the current background; reverse video would
+  // not be kept.
+  if (glyph_[blank.ch] != " " || look_.reverse || !(caps_.bce || look_.bg < 0)) return 0;
+  int run = 1;
+  while (col + run < Screen::cols && cells[at + static_cast<std::size_t>(run)] == blank) ++run;
+  auto mark = [&](std::size_t from, std::size_t to) { std::fill(shown_.begin() + from, shown_.begin() + to, blank); };
+  if (col + run == Screen::cols) {
+    auto rest = at + static_cast<std::size_t>(run);
+    if (!caps_.ed.empty() && std::all_of(cells.begin() + rest, cells.end(), [&](Cell c) { return c == blank; })) {
+      emit(caps_.ed);  // the rest of the screen at once
+      mark(at, cells.size());
+      return -1;
+    }
+    if (!caps_.el.empty() && static_cast<std::size_t>(run) > caps_.el.size()) {
+      emit(caps_.el);
+      mark(at, rest);
+      return run;
+    }
+    return 0;
+  }
+  std::string ech = filled(caps_.ech, run);
+  std::string skip = filled(caps_.cuf, run);
+  if (ech.empty() || skip.empty() || static_cast<std::size_t>(run) <= ech.size() + skip.size()) return 0;
+  emit(ech);  // the cursor stays where it is
+  mark(at, at + static_cast<std::size_t>(run));
+  return run;
 }
 
 std::string Renderer::rewriteOf(const Screen& screen, int row, int col, int to) const {

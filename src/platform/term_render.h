@@ -41,7 +41,8 @@ class Renderer {
 
  private:
   struct Caps {
-    std::string cup, hpa, cuf, clear, rmam, smam;
+    std::string cup, hpa, cuf, clear, ed, el, ech, rmam, smam;
+    bool bce = false;  // erasing fills with the current background
     std::string sgr0, bold, rev, setaf, setab;
     bool pcOrder = false;          // setf/setb instead of setaf/setab
     bool lastCellScrolls = false;  // auto margins without the wrap delay
@@ -49,7 +50,11 @@ class Renderer {
   short pairFor(const Look& look);
   void loadCaps();
   void repaint();
-  void drawRow(const Screen& screen, int row);
+  // False when the rest of the screen was done at once.
+  bool drawRow(const Screen& screen, int row);
+  // Erases a run of blanks from the cursor instead of writing it, when that
+  // is shorter: the cells done, 0 for none, -1 for the rest of the screen.
+  int eraseFrom(const Screen& screen, int row, int col);
   // The shortest bytes that take the cursor there.
   std::string moveBytes(int row, int col) const;
   void moveTo(int row, int col);

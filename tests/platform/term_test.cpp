@@ -208,12 +208,16 @@ class Emulator {
       case 'G': curCol = arg(0) - 1; break;
       case 'd': curRow = arg(0) - 1; break;
       case 'C': curCol = std::min(79, curCol + arg(0)); break;
-      case 'J':
-        for (auto& cell : cells_) cell = Shown{" ", look_};
-        break;
+      case 'J': blank(p[0] == 2 ? 0 : curRow * 80 + curCol, 80 * 25); break;
+      case 'K': blank(curRow * 80 + curCol, curRow * 80 + 80); break;
+      case 'X': blank(curRow * 80 + curCol, std::min(curRow * 80 + curCol + arg(0), curRow * 80 + 80)); break;
       case 'm': sgr(p); break;
       default: ADD_FAILURE() << "unexpected control sequence ESC [" << params << final;
     }
+  }
+
+  void blank(int from, int to) {
+    for (int i = from; i < to; ++i) cells_[static_cast<std::size_t>(i)] = Shown{" ", look_};
   }
 
   void sgr(const std::vector<int>& p) {
@@ -327,7 +331,9 @@ TEST_F(RenderedPty, TerminalShowsEveryChangeExactly) {
     for (int k = 0; k < changes; ++k) {
       int at = pick(round % 7 == 3 ? 1 : Screen::size), len = 1 + pick(k == 0 ? 3 : 90);
       if (round % 7 == 5) at = Screen::size - len;  // up to the bottom-right cell
-      Cell c{static_cast<uint8_t>(pick(256)), static_cast<uint8_t>(pick(3) == 0 ? pick(256) : 0x70)};
+      if (round % 9 == 4) len = Screen::size - at;  // the rest of the screen
+      Cell c{static_cast<uint8_t>(pick(3) == 0 ? ' ' : pick(256)),
+             static_cast<uint8_t>(pick(3) == 0 ? pick(256) : 0x70)};
       for (int i = at; i < at + len; ++i) s.putAt(i, c);
     }
     // Cells a few apart in a row, with other cells between them.
