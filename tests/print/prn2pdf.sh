@@ -30,6 +30,25 @@ if "$tool" "$work/ZIRKANO.PRN" "$work/datei/x.pdf" 2>"$work/err"; then fail "unw
 [ -s "$work/err" ] || fail "no message for an unwritable output"
 if "$tool" only-one-argument 2>/dev/null; then fail "wrong arguments accepted"; fi
 
+# The command line every Zirkano command shares: --help and --version on
+# stdout with status 0, a usage error as one line on stderr with status 2.
+"$tool" --help >"$work/out" 2>"$work/err" || fail "--help failed"
+grep -q '^Aufruf: zirkano-prn2pdf DRUCKDATEI PDFDATEI' "$work/out" && [ ! -s "$work/err" ] || fail "--help text"
+"$tool" --version >"$work/out" || fail "--version failed"
+grep -q '^zirkano-prn2pdf (Zirkano) ' "$work/out" || fail "--version text"
+for args in "--gibtsnicht" "-x eins.prn zwei.pdf" "eins zwei drei" "nur-eine"; do
+  # shellcheck disable=SC2086
+  "$tool" $args >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 2 ] || fail "usage error '$args': status $status"
+  [ "$(wc -l < "$work/err")" = 1 ] && [ ! -s "$work/out" ] || fail "usage error '$args': $(cat "$work/err")"
+done
+
+# "-" reads standard input and writes standard output: the same document.
+"$tool" - - < "$work/ZIRKANO.PRN" > "$work/piped.pdf" || fail "conversion through pipes failed"
+cmp -s <(grep -av CreationDate "$work/piped.pdf") <(grep -av CreationDate "$work/out.pdf") ||
+  fail "the piped PDF differs from the written one"
+
 # Where the PDF goes: nothing but the output's own bytes may change, a
 # device or FIFO is written in place and never removed, and a failed write
 # leaves no temporary file behind. Each row: name | preparation | output |
