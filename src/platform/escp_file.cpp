@@ -75,6 +75,15 @@ SignalsHeld::~SignalsHeld() {
   pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
+bool SignalsHeld::pending() const {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return false;
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    if (sigismember(&waiting, s) && sigismember(&set_, s) && !sigismember(&old_, s)) return true;
+  }
+  return false;
+}
+
 OutputFile::OutputFile(const fs::path& out) : target_(followLinks(out)) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
@@ -132,6 +141,7 @@ void OutputFile::openInPlace() {
 }
 
 void OutputFile::write(std::string_view data) {
+  if (held_.pending()) fail(EINTR, target_);
   if (int error = writeAll(fd_, data); error != 0) fail(error, target_);
 }
 
@@ -148,6 +158,7 @@ void OutputFile::commit() {
 }
 
 NewFile::NewFile(const fs::path& dir, const std::string& hint) : dir_(dir) {
+  SignalsHeld held;
   int error = 0;
   fd_ = createHidden(dir_, hint, 0644, temp_, error);
   if (fd_ < 0) {
@@ -162,6 +173,7 @@ NewFile::~NewFile() {
 }
 
 void NewFile::write(std::string_view data) {
+  SignalsHeld held;
   if (int error = writeAll(fd_, data); error != 0) fail(error, temp_);
 }
 
@@ -173,6 +185,7 @@ void NewFile::sync() {
 }
 
 bool NewFile::place(const std::string& name) {
+  SignalsHeld held;
   sync();
   const fs::path path = dir_ / name;
   int error = 0;

@@ -21,6 +21,8 @@ class SignalsHeld {
  public:
   SignalsHeld();
   ~SignalsHeld();
+  // One of them is waiting: the work is to be broken off.
+  bool pending() const;
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -34,7 +36,9 @@ class SignalsHeld {
 // commit(), so it is either replaced whole (keeping its mode) or left as it
 // was; a link is followed to its file. Anything else (a device, a FIFO)
 // takes the bytes directly and is never removed. Every failure throws
-// std::system_error with the errno of the failing step.
+// std::system_error with the errno of the failing step; a signal that asks
+// the process to end breaks the writing off (EINTR), and acts once the
+// temporary file is gone.
 class OutputFile {
  public:
   explicit OutputFile(const std::filesystem::path& out);
@@ -56,6 +60,8 @@ class OutputFile {
 
 // A new file in dir, filled piece by piece as a hidden temporary file (its
 // name from hint) and put in place under a name that must not exist yet.
+// Signals are held only while it is written to or put in place: a program
+// that handles them itself goes on waiting for keys meanwhile.
 class NewFile {
  public:
   NewFile(const std::filesystem::path& dir, const std::string& hint);
@@ -71,7 +77,6 @@ class NewFile {
 
  private:
   void sync();
-  SignalsHeld held_;
   std::filesystem::path dir_, temp_;
   int fd_ = -1;
 };

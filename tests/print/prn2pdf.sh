@@ -49,6 +49,21 @@ done
 cmp -s <(grep -av CreationDate "$work/piped.pdf") <(grep -av CreationDate "$work/out.pdf") ||
   fail "the piped PDF differs from the written one"
 
+# A signal in the middle of a long conversion ends it by that signal, and
+# neither the output nor a temporary file is left.
+awk 'BEGIN { for (p = 0; p < 3000; p++) { for (i = 0; i < 60; i++) printf "Zeile %d auf Seite %d\r\n", i, p; printf "\f" } }' \
+  > "$work/long.prn"
+"$tool" "$work/long.prn" "$work/long.pdf" 2>/dev/null &
+converter=$!
+sleep 0.5
+kill -TERM "$converter"
+wait "$converter"
+status=$?
+[ "$status" = 143 ] || fail "signal during conversion: status $status, expected 143"
+[ ! -e "$work/long.pdf" ] || fail "signal during conversion: output left"
+[ -z "$(find "$work" -name '*.tmp')" ] || fail "signal during conversion: temporary file left"
+rm -f "$work/long.prn"
+
 # Where the PDF goes: nothing but the output's own bytes may change, a
 # device or FIFO is written in place and never removed, and a failed write
 # leaves no temporary file behind. Each row: name | preparation | output |
