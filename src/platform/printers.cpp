@@ -523,7 +523,7 @@ class LpPrinter : public PdfJobPrinter {
     if (fd_ < 0) {
       const char* tmp = std::getenv("TMPDIR");
       name_ = (fs::path(tmp && *tmp ? tmp : "/tmp") / "zirkano-XXXXXX.pdf").string();
-      fd_ = ::mkstemps(name_.data(), 4);
+      fd_ = ::mkostemps(name_.data(), 4, O_CLOEXEC);
       if (fd_ < 0) {
         name_.clear();
         raise(err::printerNotReady);
