@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Peak resident memory (VmHWM) of the program at its main menu next to that
 # of a minimal C++ ncursesw program built with the same compiler and flags,
-# both started in one run in tmux at 80 x 25.
+# both started in one run in tmux at 80 x 25, five times.
 # Usage: bash bench/menu_memory.sh [BUILD-DIR]
 # ZIRKANO_PROGRAM=path measures that program instead (another revision's).
 set -eu
@@ -65,15 +65,21 @@ wait_for() {
 }
 hwm() { awk '/VmHWM/ {print $2}' "/proc/$(tm display-message -p -t "$1" '#{pane_pid}')/status"; }
 
-start minimal "$WORK/minimal"
-start zirkano "${ZIRKANO_PROGRAM:-$BUILD/zirkano}"
-wait_for minimal READY
-wait_for zirkano "Herzlich Willkommen"
-tm send-keys -t zirkano x
-wait_for zirkano "F10-Abbruch"
-sleep 0.3
-minimal="$(hwm minimal)"
-program="$(hwm zirkano)"
+# Five rounds, each program started afresh; the median of the ratios.
 echo "compiler and flags: $compiler $flags"
-printf 'minimal ncursesw program: %6s KiB\nzirkano at the main menu: %6s KiB\n' "$minimal" "$program"
-awk -v a="$program" -v b="$minimal" 'BEGIN {printf "ratio: %.3f\n", a / b}'
+printf '%-6s %14s %14s %7s\n' round "minimal KiB" "zirkano KiB" ratio
+for round in 1 2 3 4 5; do
+  start minimal "$WORK/minimal"
+  start zirkano "${ZIRKANO_PROGRAM:-$BUILD/zirkano}"
+  wait_for minimal READY
+  wait_for zirkano "Herzlich Willkommen"
+  tm send-keys -t zirkano x
+  wait_for zirkano "F10-Abbruch"
+  sleep 0.3
+  minimal="$(hwm minimal)"
+  program="$(hwm zirkano)"
+  tm kill-session -t minimal
+  tm kill-session -t zirkano
+  printf '%-6s %14s %14s %7.3f\n' "$round" "$minimal" "$program" "$(awk -v a="$program" -v b="$minimal" 'BEGIN {print a / b}')"
+done | tee "$WORK/rounds"
+sort -n -k4 "$WORK/rounds" | awk 'NR == 3 {printf "median ratio: %.3f\n", $4}'
