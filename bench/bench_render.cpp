@@ -1,16 +1,23 @@
-// Bytes the terminal renderer sends for a window opened and closed again,
-// measured on a pseudo-terminal as an xterm would receive them.
+// Bytes the terminal renderer sends, measured on a pseudo-terminal as an
+// xterm would receive them: per changed cell while the real program is
+// driven through menus, help, forms and typing, and for a window opened and
+// closed again.
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/term_render.h"
@@ -76,44 +83,161 @@ class CountingPty {
   std::thread reader_;
 };
 
-void windowOpenClose(benchmark::State& state) {
-  std::setlocale(LC_ALL, "C.UTF-8");
-  CountingPty pty;
-  if (!pty.ok()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
+// A renderer that writes itself is told where to; one that writes through
+// curses is not (the same source measures both).
+template <class R>
+void startOn(R& renderer, int fd) {
+  if constexpr (requires { renderer.start(fd); }) {
+    renderer.start(fd);
+  } else {
+    renderer.start();
   }
-  SCREEN* scr = newterm("xterm-256color", pty.out(), pty.in());
-  if (scr == nullptr) {
-    state.SkipWithError("no terminal description for xterm-256color");
-    return;
-  }
-  set_term(scr);
-  zk::term::Renderer renderer;
-  renderer.start();
+}
 
+// A curses terminal on the counting pty with the program's renderer.
+struct Terminal {
+  CountingPty pty;
+  SCREEN* scr = nullptr;
+  zk::term::Renderer renderer;
+
+  bool open() {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    if (!pty.ok()) return false;
+    scr = newterm("xterm-256color", pty.out(), pty.in());
+    if (scr == nullptr) return false;
+    set_term(scr);
+    startOn(renderer, ::fileno(pty.out()));
+    return true;
+  }
+  ~Terminal() {
+    if (scr == nullptr) return;
+    endwin();
+    delscreen(scr);
+  }
+};
+
+// What one kind of activity cost: keys, cells they changed, bytes sent.
+struct Tally {
+  long keys = 0, cells = 0, bytes = 0, maxBytes = 0;
+};
+
+// The headless host, but every screen the program waits on is drawn on the
+// terminal and its bytes are booked to the activity of the key before.
+class RenderingHost : public zk::HeadlessHost {
+ public:
+  RenderingHost(Terminal& t, std::map<std::string, Tally>& tallies)
+      : zk::HeadlessHost(std::filesystem::temp_directory_path()), term_(t), tallies_(tallies) {}
+
+  // Keys of one activity ("" for keys that are not counted).
+  void add(const std::string& activity, std::string_view keys) {
+    std::size_t before = keysLeft();
+    this->keys(keys);
+    for (std::size_t k = before; k < keysLeft(); ++k) labels_.push_back(activity);
+  }
+
+  zk::KeyPress wait(const zk::Screen& screen) override {
+    long start = term_.pty.settled();
+    term_.renderer.draw(screen);
+    long bytes = term_.pty.settled() - start;
+    long cells = 0;
+    for (int i = 0; i < zk::Screen::size; ++i) {
+      if (!(screen.getAt(i) == last_.getAt(i))) ++cells;
+    }
+    last_ = screen;
+    std::size_t done = labels_.size() - keysLeft();
+    if (done > 0 && !labels_[done - 1].empty()) {
+      Tally& t = tallies_[labels_[done - 1]];
+      ++t.keys;
+      t.cells += cells;
+      t.bytes += bytes;
+      t.maxBytes = std::max(t.maxBytes, bytes);
+    }
+    return zk::HeadlessHost::wait(screen);
+  }
+
+ private:
+  Terminal& term_;
+  std::map<std::string, Tally>& tallies_;
+  std::vector<std::string> labels_;
+  zk::Screen last_;
+};
+
+// One run of the program from its start on the keys of the activities.
+void runScenario(std::map<std::string, Tally>& tallies, const std::vector<std::pair<std::string, std::string>>& steps) {
+  Terminal term;
+  if (!term.open()) return;
+  RenderingHost host(term, tallies);
+  for (const auto& [activity, keys] : steps) host.add(activity, keys);
+  try {
+    zk::runprogram(host);
+  } catch (const zk::ScriptExhausted&) {
+    // The scenario ends where its keys end.
+  }
+}
+
+void reportBytesPerCell() {
+  std::map<std::string, Tally> tallies;
+  // Menus: the menu bar and a pull-down menu.
+  runScenario(tallies, {{"", " "}, {"menus", "a{Down}{Down}{Down}{Up}{Esc}{Right}{Right}{Left}{Left}ed{Esc}"}});
+  // Help: the main topic, the contents, a link, back.
+  runScenario(tallies, {{"", " "}, {"help", "{F1}{F1}{Enter}{Tab}{Down}{Down}{Esc}"}});
+  // Forms: the gear calculation's input blocks, field to field.
+  runScenario(tallies, {{"", " "},
+                        {"forms", "ab{Right}{Right}{Enter}"},
+                        {"typing, first key", "2"},
+                        {"typing, later keys", "8"},
+                        {"forms", "{Enter}"},
+                        {"typing, first key", "1"},
+                        {"forms", "{Enter}"},
+                        {"typing, first key", "1"},
+                        {"forms", "{Enter}"},
+                        {"typing, first key", "9"},
+                        {"typing, later keys", "0"},
+                        {"forms", "{Esc}"}});
+  // Typing: a rider's name into the training evaluation's field.
+  runScenario(tallies, {{"", " ada"}, {"typing, first key", "H"}, {"typing, later keys", "ans Radler"}});
+  std::printf("%-20s %5s %7s %7s %10s %9s %9s\n", "activity", "keys", "cells", "bytes", "bytes/cell", "bytes/key",
+              "max/key");
+  for (const auto& [name, t] : tallies) {
+    std::printf("%-20s %5ld %7ld %7ld %10.2f %9.1f %9ld\n", name.c_str(), t.keys, t.cells, t.bytes,
+                t.cells ? static_cast<double>(t.bytes) / static_cast<double>(t.cells) : 0.0,
+                t.keys ? static_cast<double>(t.bytes) / static_cast<double>(t.keys) : 0.0, t.maxBytes);
+  }
+  std::fflush(stdout);
+}
+
+void windowOpenClose(benchmark::State& state) {
+  Terminal term;
+  if (!term.open()) {
+    state.SkipWithError("no pseudo-terminal or no terminal description for xterm-256color");
+    return;
+  }
   zk::HeadlessHost host(std::filesystem::temp_directory_path());
   zk::Kit kit(host);
   zk::backdrop(kit, 1);
   zk::statusline(kit, 25, "    ^F1^-Hilfe", 112, 116);
-  renderer.draw(kit.screen);
-  long start = pty.settled();
+  term.renderer.draw(kit.screen);
+  long start = term.pty.settled();
 
   for (auto _ : state) {
     zk::openwindow(kit, 6, 20, 12, 40, 31, 4, 2);
     zk::wcenter(kit, 2, "Herzlich Willkommen im Programm");
-    renderer.draw(kit.screen);
+    term.renderer.draw(kit.screen);
     zk::closewindow(kit);
-    renderer.draw(kit.screen);
+    term.renderer.draw(kit.screen);
   }
-  long total = pty.settled() - start;
+  long total = term.pty.settled() - start;
   state.counters["bytes_per_open_close"] =
       benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
-  endwin();
-  delscreen(scr);
 }
 BENCHMARK(windowOpenClose)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  reportBytesPerCell();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
-          libxml2-dev zlib1g-dev tzdata clang-format git)
+          libxml2-dev zlib1g-dev tzdata clang-format git time)
 
 missing=()
 # Callers may name further packages they need (the packaging script does).

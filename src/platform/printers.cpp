@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,8 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/escp_pdf.h"
+#include "platform/escp_file.h"
+#include "platform/escp_layout.h"
 #include "platform/files.h"
 
 extern char** environ;
@@ -130,104 +132,11 @@ class SpoolPrinter : public Printer {
   std::string buffer_;
 };
 
-// Collects the bytes of one report and hands the rendered PDF on at endjob.
-class PdfJobPrinter : public Printer {
- public:
-  ~PdfJobPrinter() override = default;
-
-  void put(uint8_t byte) override {
-    if (job_.empty()) ready();
-    job_ += static_cast<char>(byte);
-  }
-  void endjob() override {
-    if (job_.empty()) return;
-    std::string job = std::move(job_);
-    job_.clear();  // a failing job is not retried by the next endjob
-    ready();
-    std::string pdf;
-    try {
-      pdf = escp::renderPdf(job);
-    } catch (const std::exception&) {
-      raise(err::deviceIo);
-    }
-    if (!pdf.empty()) deliver(pdf);
-  }
-  void close() override { endjob(); }
-
- protected:
-  // Raises "not ready" when the destination cannot take a job now.
-  virtual void ready() = 0;
-  virtual void deliver(const std::string& pdf) = 0;
-  // Ends the job at program end; errors have nowhere to go then.
-  void finish() noexcept {
-    try {
-      endjob();
-    } catch (...) {
-    }
-  }
-
- private:
-  std::string job_;
-};
-
-// Writes the PDF into a new file; the errno on failure.
-int writeNew(int fd, const std::string& pdf) {
-  int e = writeWithin(fd, pdf, std::chrono::milliseconds(60000));
-  if (::close(fd) != 0 && e == 0 && errno != EINTR) e = errno;
-  return e;
+// A file the program may run: a regular file with the execute right.
+bool runnable(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
 }
-
-class PdfDirPrinter : public PdfJobPrinter {
- public:
-  explicit PdfDirPrinter(fs::path dir) : dir_(std::move(dir)) {}
-  ~PdfDirPrinter() override { finish(); }
-
- protected:
-  void ready() override {
-    struct stat st {};
-    if (dir_.empty() || ::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        ::access(dir_.c_str(), W_OK | X_OK) != 0) {
-      raise(err::printerNotReady);
-    }
-  }
-
-  void deliver(const std::string& pdf) override {
-    for (long number = highest() + 1;; ++number) {
-      char name[40];
-      std::snprintf(name, sizeof name, "zirkano-%04ld.pdf", number);
-      try {
-        escp::writeNewFile(dir_ / name, pdf);
-        return;
-      } catch (const std::system_error& e) {
-        int error = e.code().value();
-        if (error == EEXIST) continue;  // another run took this number
-        raise(error == ENOSPC || error == EDQUOT ? err::outOfPaper
-              : error == EIO || error == EFBIG   ? err::deviceIo
-                                                 : err::printerNotReady);
-      }
-    }
-  }
-
- private:
-  // The highest number of the files already there, so numbering continues.
-  long highest() const {
-    long best = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.size() < 13 || name.rfind("zirkano-", 0) != 0 || name.substr(name.size() - 4) != ".pdf") continue;
-      std::string digits = name.substr(8, name.size() - 12);
-      if (digits.empty() || digits.size() > 9 ||
-          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        continue;
-      }
-      best = std::max(best, std::stol(digits));
-    }
-    return best;
-  }
-
-  fs::path dir_;
-};
 
 // The print command on PATH, if there is one. Only absolute entries count:
 // an empty or relative one would run whatever lies in the data directory.
@@ -237,15 +146,63 @@ std::optional<fs::path> findCommand(std::string_view name) {
   while (true) {
     auto colon = path.find(':');
     fs::path dir(std::string(path.substr(0, colon)));
-    fs::path candidate = dir / name;
-    struct stat st {};
-    if (dir.is_absolute() && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
+    if (dir.is_absolute() && runnable(dir / name)) return dir / name;
     if (colon == std::string_view::npos) return std::nullopt;
     path.remove_prefix(colon + 1);
   }
+}
+
+#ifndef ZIRKANO_BINDIR
+#define ZIRKANO_BINDIR "/usr/local/bin"
+#endif
+
+// The converter: the one named in the options, else the one beside the
+// running program (a build or an unpacked folder), else the installed one.
+std::optional<fs::path> findConverter(const fs::path& named) {
+  if (!named.empty()) return runnable(named) ? std::optional(named) : std::nullopt;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  for (const fs::path& dir : {ec ? fs::path() : self.parent_path(), fs::path(ZIRKANO_BINDIR)}) {
+    if (!dir.empty() && runnable(dir / "zirkano-prn2pdf")) return dir / "zirkano-prn2pdf";
+  }
+  return std::nullopt;
+}
+
+// Starts program with args (no shell in between), standard input and output
+// on the given descriptors (-1: /dev/null) and the error output on
+// /dev/null, the signals as a fresh process has them. The process id, or -1.
+pid_t spawn(const fs::path& program, std::vector<std::string> args, int in, int out) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  if (out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGTSTP, SIGWINCH})
+    sigaddset(&defaults, s);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? pid : -1;
 }
 
 // Waits for the child up to the deadline; its wait status, or nothing when
@@ -282,10 +239,279 @@ std::optional<int> waitFor(pid_t pid, Clock::time_point deadline) {
   }
 }
 
+// Ends a child that has to go, and reaps it.
+void stop(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int ignored = 0;
+  while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Writes what a pipe takes now; the count, or -1 with errno. A closed pipe
+// must become an error, not the end of the program.
+ssize_t writeSome(int fd, std::string_view data) {
+  sigset_t pipeSet, old;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  ssize_t n = ::write(fd, data.data(), data.size());
+  int error = errno;
+  if (n < 0 && error == EPIPE) {
+    timespec zero{0, 0};
+    while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return n;
+}
+
+using Sink = std::function<void(std::string_view)>;
+
+// The converter at work on one report: the printed bytes go to its standard
+// input, the PDF comes back on its standard output, both as they come, so
+// that neither the report nor its PDF is ever held whole. A converter that
+// takes and gives nothing for the timeout counts as not ready.
+class ConverterJob {
+ public:
+  ConverterJob(const fs::path& program, std::chrono::milliseconds timeout) : timeout_(timeout) {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0) raise(err::printerNotReady);
+    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
+      ::close(toChild[0]);
+      ::close(toChild[1]);
+      raise(err::printerNotReady);
+    }
+    pid_ = spawn(program, {"zirkano-prn2pdf", "-", "-"}, toChild[0], fromChild[1]);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+    ::fcntl(in_, F_SETFL, O_NONBLOCK);
+    ::fcntl(out_, F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) {
+      closeAll();
+      raise(err::printerNotReady);
+    }
+  }
+  ~ConverterJob() {
+    closeAll();
+    if (pid_ > 0) stop(pid_);
+  }
+  ConverterJob(const ConverterJob&) = delete;
+  ConverterJob& operator=(const ConverterJob&) = delete;
+
+  // Hands the bytes on; what comes back meanwhile goes to sink.
+  void feed(std::string_view bytes, const Sink& sink) {
+    while (!bytes.empty() && in_ >= 0) step(bytes, sink);
+  }
+  // The end of the report: the rest of the PDF goes to sink. The
+  // converter's wait status.
+  int finish(const Sink& sink) {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+    std::string_view none;
+    while (out_ >= 0) step(none, sink);
+    auto status = waitFor(pid_, Clock::now() + timeout_);
+    if (!status) raise(err::printerNotReady);  // the destructor ends it
+    pid_ = -1;
+    return *status;
+  }
+
+ private:
+  // One wait for the pipes, then whatever they allow.
+  void step(std::string_view& bytes, const Sink& sink) {
+    pollfd p[2] = {{out_, POLLIN, 0}, {in_, POLLOUT, 0}};
+    const nfds_t count = bytes.empty() || in_ < 0 ? 1 : 2;
+    int n = ::poll(p, count, static_cast<int>(timeout_.count()));
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) raise(err::printerNotReady);
+    if (p[0].revents != 0) take(sink);
+    if (count == 2 && p[1].revents != 0) give(bytes);
+  }
+  void take(const Sink& sink) {
+    char chunk[16384];
+    ssize_t got = ::read(out_, chunk, sizeof chunk);
+    if (got > 0) {
+      sink(std::string_view(chunk, static_cast<std::size_t>(got)));
+    } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+      ::close(out_);
+      out_ = -1;
+    }
+  }
+  void give(std::string_view& bytes) {
+    ssize_t put = writeSome(in_, bytes);
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+      // The converter stopped reading: its status tells why.
+      ::close(in_);
+      in_ = -1;
+      bytes = {};
+    }
+  }
+  void closeAll() {
+    for (int* fd : {&in_, &out_}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::chrono::milliseconds timeout_;
+};
+
+// One report at a time through the converter; what it gives back goes to
+// the destination as it comes, which takes the finished PDF at endjob.
+class PdfJobPrinter : public Printer {
+ public:
+  explicit PdfJobPrinter(const PrinterOptions& options) : options_(options) {}
+  ~PdfJobPrinter() override = default;
+
+  void put(uint8_t byte) override {
+    if (!job_) begin();
+    pending_ += static_cast<char>(byte);
+    if (pending_.size() >= 8192) guarded([&] { pass(); });
+  }
+  void endjob() override {
+    if (!job_) return;
+    guarded([&] {
+      pass();
+      sheets_->finish();
+      int status = job_->finish([&](std::string_view pdf) { write(pdf); });
+      job_.reset();
+      if (sheets_->pages() == 0) {
+        discard();  // nothing printed: no document
+      } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        raise(err::deviceIo);
+      } else {
+        deliver();
+      }
+    });
+  }
+  void close() override { endjob(); }
+
+ protected:
+  // Raises "not ready" when the destination cannot take a job now.
+  virtual void ready() = 0;
+  // The PDF as it comes, then the whole of it, or the job is given up.
+  virtual void write(std::string_view pdf) = 0;
+  virtual void deliver() = 0;
+  virtual void discard() = 0;
+  const PrinterOptions& options() const { return options_; }
+  // Ends the job at program end; errors have nowhere to go then.
+  void finish() noexcept {
+    try {
+      endjob();
+    } catch (...) {
+    }
+  }
+
+ private:
+  void begin() {
+    ready();
+    auto converter = findConverter(options_.converter);
+    if (!converter) raise(err::printerNotReady);
+    job_ = std::make_unique<ConverterJob>(*converter, options_.timeout);
+    sheets_.emplace(nullptr);  // counts the sheets: no sheet, no document
+  }
+  void pass() {
+    sheets_->feed(pending_);
+    job_->feed(pending_, [&](std::string_view pdf) { write(pdf); });
+    pending_.clear();
+  }
+  // A failing job is broken off whole: not retried by the next endjob.
+  template <class F>
+  void guarded(F step) {
+    try {
+      step();
+    } catch (...) {
+      job_.reset();
+      pending_.clear();
+      discard();
+      throw;
+    }
+  }
+
+  PrinterOptions options_;
+  std::unique_ptr<ConverterJob> job_;
+  std::optional<escp::Layouter> sheets_;
+  std::string pending_;
+};
+
+// The error number for a failed write of a PDF file.
+int fileError(int error) {
+  return error == ENOSPC || error == EDQUOT ? err::outOfPaper
+         : error == EIO || error == EFBIG   ? err::deviceIo
+                                            : err::printerNotReady;
+}
+
+class PdfDirPrinter : public PdfJobPrinter {
+ public:
+  PdfDirPrinter(fs::path dir, const PrinterOptions& options) : PdfJobPrinter(options), dir_(std::move(dir)) {}
+  ~PdfDirPrinter() override { finish(); }
+
+ protected:
+  void ready() override {
+    struct stat st {};
+    if (dir_.empty() || ::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::access(dir_.c_str(), W_OK | X_OK) != 0) {
+      raise(err::printerNotReady);
+    }
+  }
+
+  void write(std::string_view pdf) override {
+    try {
+      if (!file_) file_ = std::make_unique<escp::NewFile>(dir_, "zirkano.pdf");
+      file_->write(pdf);
+    } catch (const std::system_error& e) {
+      raise(fileError(e.code().value()));
+    }
+  }
+
+  void deliver() override {
+    if (!file_) raise(err::deviceIo);
+    try {
+      for (long number = highest() + 1;; ++number) {
+        char name[40];
+        std::snprintf(name, sizeof name, "zirkano-%04ld.pdf", number);
+        if (file_->place(name)) break;  // else another run took this number
+      }
+    } catch (const std::system_error& e) {
+      raise(fileError(e.code().value()));
+    }
+    file_.reset();
+  }
+
+  void discard() override { file_.reset(); }
+
+ private:
+  // The highest number of the files already there, so numbering continues.
+  long highest() const {
+    long best = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.size() < 13 || name.rfind("zirkano-", 0) != 0 || name.substr(name.size() - 4) != ".pdf") continue;
+      std::string digits = name.substr(8, name.size() - 12);
+      if (digits.empty() || digits.size() > 9 ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        continue;
+      }
+      best = std::max(best, std::stol(digits));
+    }
+    return best;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<escp::NewFile> file_;
+};
+
 // Each report as a PDF to "lp", started directly (no shell in between).
 class LpPrinter : public PdfJobPrinter {
  public:
-  LpPrinter(std::string queue, std::chrono::milliseconds timeout) : queue_(std::move(queue)), timeout_(timeout) {}
+  LpPrinter(std::string queue, const PrinterOptions& options) : PdfJobPrinter(options), queue_(std::move(queue)) {}
   ~LpPrinter() override { finish(); }
 
  protected:
@@ -293,67 +519,58 @@ class LpPrinter : public PdfJobPrinter {
     if (!findCommand("lp")) raise(err::printerNotReady);
   }
 
-  void deliver(const std::string& pdf) override {
+  void write(std::string_view pdf) override {
+    if (fd_ < 0) {
+      const char* tmp = std::getenv("TMPDIR");
+      name_ = (fs::path(tmp && *tmp ? tmp : "/tmp") / "zirkano-XXXXXX.pdf").string();
+      fd_ = ::mkostemps(name_.data(), 4, O_CLOEXEC);
+      if (fd_ < 0) {
+        name_.clear();
+        raise(err::printerNotReady);
+      }
+    }
+    if (int e = writeAll(fd_, pdf); e != 0) raise(writeError(e));
+  }
+
+  void deliver() override {
+    struct Remove {
+      LpPrinter& p;
+      ~Remove() { p.discard(); }
+    } cleanup{*this};
+    if (fd_ < 0) raise(err::deviceIo);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) raise(writeError(errno));
     auto lp = findCommand("lp");
     if (!lp) raise(err::printerNotReady);
-
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = (fs::path(tmp && *tmp ? tmp : "/tmp") / "zirkano-XXXXXX.pdf").string();
-    int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0) raise(err::printerNotReady);
-    struct Remove {
-      std::string path;
-      ~Remove() { ::unlink(path.c_str()); }
-    } cleanup{name};
-    if (int e = writeNew(fd, pdf); e != 0) raise(writeError(e));
-
-    std::string program = lp->string();
     std::vector<std::string> args{"lp"};
     if (!queue_.empty()) {
       args.push_back("-d");
       args.push_back(queue_);
     }
-    args.push_back(name);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+    args.push_back(name_);
     // The command's chatter ("request id is ...") must not reach the screen.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGTSTP, SIGWINCH})
-      sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) raise(err::printerNotReady);
-
-    auto status = waitFor(pid, Clock::now() + timeout_);
+    pid_t pid = spawn(*lp, args, -1, -1);
+    if (pid < 0) raise(err::printerNotReady);
+    auto status = waitFor(pid, Clock::now() + options().timeout);
     if (!status) {
-      ::kill(pid, SIGKILL);
-      int ignored = 0;
-      while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
-      }
+      stop(pid);
       raise(err::printerNotReady);
     }
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) raise(err::deviceIo);
   }
 
+  void discard() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!name_.empty()) ::unlink(name_.c_str());
+    name_.clear();
+  }
+
  private:
   std::string queue_;
-  std::chrono::milliseconds timeout_;
+  int fd_ = -1;
+  std::string name_;
 };
 
 // A destination that can never print: a mistyped scheme.
@@ -385,7 +602,7 @@ std::optional<std::string> schemeOf(std::string_view mapping) {
 
 std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping, const PrinterOptions& options) {
   if (mapping.empty()) return std::make_unique<SpoolPrinter>(disk, std::nullopt, options.timeout);
-  if (lower(mapping) == "lp") return std::make_unique<LpPrinter>(std::string(), options.timeout);
+  if (lower(mapping) == "lp") return std::make_unique<LpPrinter>(std::string(), options);
   auto scheme = schemeOf(mapping);
   if (!scheme) return std::make_unique<SpoolPrinter>(disk, fs::path(std::string(mapping)), options.timeout);
   std::string rest(mapping.substr(scheme->size() + 1));
@@ -393,8 +610,8 @@ std::unique_ptr<Printer> makePrinter(const Disk& disk, std::string_view mapping,
     if (rest.empty()) return std::make_unique<SpoolPrinter>(disk, std::nullopt, options.timeout);
     return std::make_unique<SpoolPrinter>(disk, fs::path(rest), options.timeout);
   }
-  if (*scheme == "pdf") return std::make_unique<PdfDirPrinter>(fs::path(rest));
-  if (*scheme == "lp") return std::make_unique<LpPrinter>(rest, options.timeout);
+  if (*scheme == "pdf") return std::make_unique<PdfDirPrinter>(fs::path(rest), options);
+  if (*scheme == "lp") return std::make_unique<LpPrinter>(rest, options);
   return std::make_unique<RefusingPrinter>();
 }
 

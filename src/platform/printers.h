@@ -4,10 +4,13 @@
 //   PATH           without a scheme is the same
 //   pdf:DIR        one numbered PDF per report in DIR (zirkano-0001.pdf, ...)
 //   lp, lp:QUEUE   each report as PDF to the system print command "lp"
+// The PDF destinations hand a report's bytes to the converter
+// zirkano-prn2pdf as they are printed and take the PDF back page by page.
 // Any other "scheme:" is refused with "not ready", so a typo shows.
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +27,9 @@ struct PrinterOptions {
   // How long the print command (or a slow device) may take before the
   // printer counts as not ready.
   std::chrono::milliseconds timeout{30000};
+  // The converter; empty: zirkano-prn2pdf beside the running program, else
+  // in the installed program folder.
+  std::filesystem::path converter;
 };
 
 // Creates the printer for a ZIRKANO_PRINTER value (empty: the spool file).

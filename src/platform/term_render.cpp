@@ -1,10 +1,16 @@
 #include "platform/term_render.h"
 
 #include <curses.h>
+#include <term.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace zk::term {
 
@@ -28,17 +34,86 @@ Look lookFor(uint8_t attr, int colours) {
   return l;
 }
 
-void Renderer::start() {
+namespace {
+
+// Where the terminal's bytes collect while a draw runs; curses hands its
+// attribute changes to a plain function, hence the pointer.
+std::string* sink = nullptr;
+
+int toSink(int ch) {
+  sink->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+int toNowhere(int ch) { return ch; }
+
+std::string capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// A capability with its parameters filled in (padding still in it).
+std::string filled(const std::string& cap, int p1, int p2 = 0) {
+  if (cap.empty()) return {};
+  char* s = tparm(const_cast<char*>(cap.c_str()), p1, p2);
+  return s != nullptr ? std::string(s) : std::string();
+}
+
+void emit(const std::string& s) {
+  if (!s.empty()) tputs(s.c_str(), 1, toSink);
+}
+
+}  // namespace
+
+void Renderer::start(int fd) {
+  fd_ = fd;
   colours_ = 0;
   if (has_colors() && start_color() == OK) colours_ = COLORS >= 16 ? COLORS : 8;
   pairs_.fill(0);
   nextPair_ = 1;
   // Glyphs that would not take exactly one column are shown as '?'.
-  for (int i = 0; i < 256; ++i) {
-    auto g = static_cast<wchar_t>(cp437::glyphs[static_cast<std::size_t>(i)]);
-    glyph_[static_cast<std::size_t>(i)] = ::wcwidth(g) == 1 ? g : L'?';
+  for (std::size_t i = 0; i < 256; ++i) {
+    auto g = static_cast<wchar_t>(cp437::glyphs[i]);
+    if (::wcwidth(g) != 1) g = L'?';
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    std::size_t n = std::wcrtomb(bytes, g, &state);
+    glyph_[i] = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
   }
+  loadCaps();
+  // Curses clears the screen on its first refresh: let that happen now, so
+  // that it never wipes what draw() sends later.
+  refresh();
   valid_ = false;
+  row_ = col_ = -1;
+  lookKnown_ = false;
+}
+
+void Renderer::loadCaps() {
+  caps_.cup = capability("cup");
+  caps_.hpa = capability("hpa");
+  caps_.cuf = capability("cuf");
+  caps_.clear = capability("clear");
+  caps_.ed = capability("ed");
+  caps_.el = capability("el");
+  caps_.ech = capability("ech");
+  caps_.bce = tigetflag(const_cast<char*>("bce")) > 0;
+  caps_.sgr0 = capability("sgr0");
+  caps_.bold = capability("bold");
+  caps_.rev = capability("rev");
+  caps_.setaf = capability("setaf");
+  caps_.setab = capability("setab");
+  // Terminals without the ANSI colour strings number their colours in the
+  // PC order.
+  if (caps_.setaf.empty() || caps_.setab.empty()) {
+    caps_.setaf = capability("setf");
+    caps_.setab = capability("setb");
+    caps_.pcOrder = true;
+  }
+  caps_.rmam = capability("rmam");
+  caps_.smam = capability("smam");
+  caps_.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
 }
 
 short Renderer::pairFor(const Look& look) {
@@ -58,34 +133,178 @@ short Renderer::pairFor(const Look& look) {
 }
 
 void Renderer::draw(const Screen& screen) {
-  if (!valid_) {
-    clearok(curscr, TRUE);
-    erase();
+  out_.clear();
+  sink = &out_;
+  const bool cursor = screen.cursorVisible();
+  // Curses sends the cursor switch at once: hidden before the cells change,
+  // shown once they are all there.
+  if (!cursor) curs_set(0);
+  if (!valid_) repaint();
+  for (int row = 0; row < Screen::rows && drawRow(screen, row); ++row) {
   }
-  const auto& cells = screen.cells();
-  for (int i = 0; i < Screen::size; ++i) {
-    const Cell& c = cells[static_cast<std::size_t>(i)];
-    if (valid_ && shown_[static_cast<std::size_t>(i)] == c) continue;
-    Look l = lookFor(c.attr, colours_);
-    attr_t a = A_NORMAL;
-    if (l.bold) a |= A_BOLD;
-    if (l.reverse) a |= A_REVERSE;
-    wchar_t text[2] = {glyph_[c.ch], L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, a, pairFor(l), nullptr);
-    // The bottom-right cell reports an error because the cursor cannot move
-    // on; the cell is drawn all the same.
-    mvadd_wch(i / Screen::cols, i % Screen::cols, &cc);
-    shown_[static_cast<std::size_t>(i)] = c;
-  }
+  if (cursor)
+    moveTo(std::clamp(screen.cursorRow, 1, Screen::rows) - 1, std::clamp(screen.cursorCol, 1, Screen::cols) - 1);
+  sink = nullptr;
+  if (!out_.empty()) writeAll(fd_, out_);
+  if (cursor) curs_set(1);
   valid_ = true;
-  if (screen.cursorVisible()) {
-    curs_set(1);
-    move(screen.cursorRow - 1, screen.cursorCol - 1);
-  } else {
-    curs_set(0);
+  // Curses does not know what the terminal shows now: a refresh of its own
+  // (the size notice, the return from a hand-over) must start afresh.
+  clearok(curscr, TRUE);
+}
+
+void Renderer::release() {
+  // Curses ends by clearing the bottom line from where it believes the
+  // cursor to be; it has not seen our moves, so it is told by an absolute
+  // one (which it sends through stdio's standard output).
+  mvcur(-1, -1, Screen::rows - 1, 0);
+  std::fflush(stdout);
+  row_ = col_ = -1;
+  valid_ = false;
+}
+
+// Plain attributes and an empty terminal, then every cell anew.
+void Renderer::repaint() {
+  emit(caps_.sgr0);
+  look_ = plain;
+  lookKnown_ = true;
+  vid_puts(A_NORMAL, 0, nullptr, toNowhere);
+  emit(caps_.clear);
+  row_ = col_ = caps_.clear.empty() ? -1 : 0;
+}
+
+bool Renderer::drawRow(const Screen& screen, int row) {
+  const auto& cells = screen.cells();
+  for (int col = 0; col < Screen::cols; ++col) {
+    auto i = static_cast<std::size_t>(row * Screen::cols + col);
+    const Cell& c = cells[i];
+    if (valid_ && shown_[i] == c) continue;
+    if (row == row_ && col_ >= 0 && col_ < col) {
+      // Across a few unchanged cells, writing them again may be shorter
+      // than moving the cursor.
+      std::string again = rewriteOf(screen, row, col_, col);
+      if (!again.empty() && again.size() <= moveBytes(row, col).size()) {
+        out_ += again;
+        col_ = col;
+      }
+    }
+    moveTo(row, col);
+    setLook(c.attr);
+    int erased = eraseFrom(screen, row, col);
+    if (erased < 0) return false;
+    if (erased > 0) {
+      col += erased - 1;
+      continue;
+    }
+    putCell(row, col, c);
+    shown_[i] = c;
   }
-  refresh();
+  return true;
+}
+
+int Renderer::eraseFrom(const Screen& screen, int row, int col) {
+  const auto& cells = screen.cells();
+  const auto at = static_cast<std::size_t>(row * Screen::cols + col);
+  const Cell blank = cells[at];
+  // Erasing leaves blanks in the current background; reverse video would
+  // not be kept.
+  if (glyph_[blank.ch] != " " || look_.reverse || !(caps_.bce || look_.bg < 0)) return 0;
+  int run = 1;
+  while (col + run < Screen::cols && cells[at + static_cast<std::size_t>(run)] == blank) ++run;
+  auto mark = [&](std::size_t from, std::size_t to) { std::fill(shown_.begin() + from, shown_.begin() + to, blank); };
+  if (col + run == Screen::cols) {
+    auto rest = at + static_cast<std::size_t>(run);
+    if (!caps_.ed.empty() && std::all_of(cells.begin() + rest, cells.end(), [&](Cell c) { return c == blank; })) {
+      emit(caps_.ed);  // the rest of the screen at once
+      mark(at, cells.size());
+      return -1;
+    }
+    if (!caps_.el.empty() && static_cast<std::size_t>(run) > caps_.el.size()) {
+      emit(caps_.el);
+      mark(at, rest);
+      return run;
+    }
+    return 0;
+  }
+  std::string ech = filled(caps_.ech, run);
+  std::string skip = filled(caps_.cuf, run);
+  if (ech.empty() || skip.empty() || static_cast<std::size_t>(run) <= ech.size() + skip.size()) return 0;
+  emit(ech);  // the cursor stays where it is
+  mark(at, at + static_cast<std::size_t>(run));
+  return run;
+}
+
+std::string Renderer::rewriteOf(const Screen& screen, int row, int col, int to) const {
+  if (!lookKnown_) return {};
+  std::string bytes;
+  for (int k = col; k < to; ++k) {
+    const Cell& c = screen.cells()[static_cast<std::size_t>(row * Screen::cols + k)];
+    if (!(lookFor(c.attr, colours_) == look_)) return {};
+    bytes += glyph_[c.ch];
+  }
+  return bytes;
+}
+
+std::string Renderer::moveBytes(int row, int col) const {
+  std::string best = filled(caps_.cup, row, col);
+  if (row == row_ && col_ >= 0) {
+    std::string across = filled(caps_.hpa, col);
+    if (!across.empty() && across.size() < best.size()) best = across;
+    std::string right = col > col_ ? filled(caps_.cuf, col - col_) : std::string();
+    if (!right.empty() && right.size() < best.size()) best = right;
+  }
+  return best;
+}
+
+void Renderer::moveTo(int row, int col) {
+  if (row == row_ && col == col_) return;
+  emit(moveBytes(row, col));
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::setLook(uint8_t attr) {
+  const Look l = lookFor(attr, colours_);
+  if (lookKnown_ && l == look_) return;
+  // Only a reset takes bold or reverse away; colours follow it anew.
+  const bool reset = !lookKnown_ || (look_.bold && !l.bold) || (look_.reverse && !l.reverse);
+  if (reset) {
+    emit(caps_.sgr0);
+    look_ = plain;
+  }
+  if (l.bold && !look_.bold) emit(caps_.bold);
+  if (l.reverse && !look_.reverse) emit(caps_.rev);
+  if (l.fg >= 0 && l.fg != look_.fg) emit(colour(caps_.setaf, l.fg));
+  if (l.bg >= 0 && l.bg != look_.bg) emit(colour(caps_.setab, l.bg));
+  look_ = l;
+  lookKnown_ = true;
+  // Curses is told what is set, without sending anything, so that it gives
+  // the terminal back in plain attributes at the end.
+  attr_t a = A_NORMAL;
+  if (l.bold) a |= A_BOLD;
+  if (l.reverse) a |= A_REVERSE;
+  vid_puts(a, pairFor(l), nullptr, toNowhere);
+}
+
+std::string Renderer::colour(const std::string& cap, int ansi) const {
+  return filled(cap, caps_.pcOrder ? ansiColour(ansi) : ansi);
+}
+
+void Renderer::putCell(int row, int col, Cell c) {
+  const bool last = row == Screen::rows - 1 && col == Screen::cols - 1;
+  if (last && caps_.lastCellScrolls) {
+    // Writing the bottom-right cell would scroll this terminal up a line,
+    // unless its automatic margins are off for that one cell.
+    if (caps_.rmam.empty()) return;
+    emit(caps_.rmam);
+    out_ += glyph_[c.ch];
+    emit(caps_.smam);
+  } else {
+    out_ += glyph_[c.ch];
+  }
+  // At the right margin the terminal may or may not have moved on yet.
+  col_ = col + 1 < Screen::cols ? col + 1 : -1;
+  if (col_ < 0) row_ = -1;
 }
 
 }  // namespace zk::term

@@ -1,9 +1,14 @@
 // Draws the cell screen on the current curses terminal. It keeps a copy of
-// what the terminal shows so that only changed cells are sent.
+// what the terminal shows so that only changed cells are sent, and writes
+// them itself: curses would end every refresh by resetting the attributes,
+// which costs more than the cells a keystroke changes.
 #pragma once
+
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/screen.h"
 
@@ -24,22 +29,56 @@ Look lookFor(uint8_t attr, int colours);
 
 class Renderer {
  public:
-  // Call after the curses terminal is set up.
-  void start();
-  // Brings the terminal up to date with the screen and refreshes it.
+  // Call after the curses terminal is set up; fd is where curses writes.
+  void start(int fd = STDOUT_FILENO);
+  // Brings the terminal up to date with the screen.
   void draw(const Screen& screen);
   // Forget what the terminal shows: the next draw repaints every cell.
   void invalidate() { valid_ = false; }
   int colours() const { return colours_; }
+  // Call before curses gives the terminal back (endwin).
+  void release();
 
  private:
+  struct Caps {
+    std::string cup, hpa, cuf, clear, ed, el, ech, rmam, smam;
+    bool bce = false;  // erasing fills with the current background
+    std::string sgr0, bold, rev, setaf, setab;
+    bool pcOrder = false;          // setf/setb instead of setaf/setab
+    bool lastCellScrolls = false;  // auto margins without the wrap delay
+  };
   short pairFor(const Look& look);
+  void loadCaps();
+  void repaint();
+  // False when the rest of the screen was done at once.
+  bool drawRow(const Screen& screen, int row);
+  // Erases a run of blanks from the cursor instead of writing it, when that
+  // is shorter: the cells done, 0 for none, -1 for the rest of the screen.
+  int eraseFrom(const Screen& screen, int row, int col);
+  // The shortest bytes that take the cursor there.
+  std::string moveBytes(int row, int col) const;
+  void moveTo(int row, int col);
+  // Bytes that would rewrite the cells from col up to (not including) to in
+  // the current look, or an empty string when that is not possible.
+  std::string rewriteOf(const Screen& screen, int row, int col, int to) const;
+  void setLook(uint8_t attr);
+  std::string colour(const std::string& cap, int ansi) const;
+  void putCell(int row, int col, Cell c);
+
   std::array<Cell, Screen::size> shown_{};
   bool valid_ = false;
+  int fd_ = STDOUT_FILENO;
   int colours_ = 0;
   std::array<short, 256> pairs_{};  // by fg + 16 * bg of the Look; 0 = none yet
   short nextPair_ = 1;
-  std::array<wchar_t, 256> glyph_{};
+  std::array<std::string, 256> glyph_{};  // each CP437 byte in the terminal's encoding
+  Caps caps_;
+  std::string out_;
+  int row_ = -1, col_ = -1;  // where the terminal's cursor is (-1: unknown)
+  // What the terminal writes with; plain is after a reset (no colour set).
+  static constexpr Look plain{-2, -2, false, false};
+  Look look_ = plain;
+  bool lookKnown_ = false;
 };
 
 }  // namespace zk::term

@@ -272,6 +272,7 @@ class TerminalHost : public Host {
       printer_->close();
     } catch (...) {
     }
+    renderer_.release();
     endwin();
     const std::string path = program.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
@@ -299,6 +300,7 @@ class TerminalHost : public Host {
     } catch (...) {
     }
     if (screen_ != nullptr) {
+      renderer_.release();
       curs_set(1);
       endwin();
       restoreArmed = 0;

@@ -1,7 +1,17 @@
 // The terminal edge without a terminal: key decoding and colour mapping.
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
 #include "platform/term_keys.h"
 #include "platform/term_render.h"
 #include "support/cases.h"
@@ -123,6 +133,243 @@ TEST(Colours, AttributeToLookPerColourDepth) {
     EXPECT_EQ(l, c.look) << int(c.attr) << " with " << c.colours << " colours: " << l.fg << "/" << l.bg << " bold "
                          << l.bold << " reverse " << l.reverse;
   }
+}
+
+// What an xterm shows after the renderer's bytes: just enough of one to
+// follow cursor moves, erasing, SGR and UTF-8 text.
+class Emulator {
+ public:
+  struct Shown {
+    std::string glyph = " ";
+    Look look{-1, -1, false, false};
+  };
+  Shown at(int r, int c) const { return cells_[static_cast<std::size_t>(r * 80 + c)]; }
+  int curRow = 0, curCol = 0;
+
+  void feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+  }
+
+ private:
+  std::size_t step(const std::string& b, std::size_t i) {
+    auto c = static_cast<unsigned char>(b[i]);
+    if (c == 0x1B) return escape(b, i + 1);
+    if (c == '\r') {
+      curCol = 0;
+      wrap_ = false;
+      return i + 1;
+    }
+    if (c < 0x20) return i + 1;  // SI and friends change nothing here
+    std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    put(b.substr(i, n));
+    return i + n;
+  }
+
+  void put(const std::string& glyph) {
+    if (wrap_) {
+      curCol = 0;
+      curRow = std::min(curRow + 1, 24);
+      wrap_ = false;
+    }
+    cells_[static_cast<std::size_t>(curRow * 80 + curCol)] = Shown{glyph, look_};
+    if (curCol == 79) {
+      wrap_ = true;
+    } else {
+      ++curCol;
+    }
+  }
+
+  std::size_t escape(const std::string& b, std::size_t i) {
+    if (i < b.size() && (b[i] == '(' || b[i] == ')')) return i + 2;
+    if (i >= b.size() || b[i] != '[') return i + 1;
+    std::string params;
+    ++i;
+    while (i < b.size() && (b[i] < 0x40 || b[i] > 0x7E)) params += b[i++];
+    csi(params, i < b.size() ? b[i] : 0);
+    return i + 1;
+  }
+
+  static std::vector<int> numbers(const std::string& params) {
+    std::vector<int> out{0};
+    for (char ch : params) {
+      if (ch == ';') {
+        out.push_back(0);
+      } else if (ch >= '0' && ch <= '9') {
+        out.back() = out.back() * 10 + (ch - '0');
+      }
+    }
+    return out;
+  }
+
+  void csi(const std::string& params, char final) {
+    if (!params.empty() && params[0] == '?') return;  // modes: cursor, keypad
+    auto p = numbers(params);
+    auto arg = [&](std::size_t k) { return k < p.size() && p[k] > 0 ? p[k] : 1; };
+    wrap_ = false;
+    switch (final) {
+      case 'H': curRow = arg(0) - 1, curCol = p.size() > 1 ? arg(1) - 1 : 0; break;
+      case 'G': curCol = arg(0) - 1; break;
+      case 'd': curRow = arg(0) - 1; break;
+      case 'C': curCol = std::min(79, curCol + arg(0)); break;
+      case 'J': blank(p[0] == 2 ? 0 : curRow * 80 + curCol, 80 * 25); break;
+      case 'K': blank(curRow * 80 + curCol, curRow * 80 + 80); break;
+      case 'X': blank(curRow * 80 + curCol, std::min(curRow * 80 + curCol + arg(0), curRow * 80 + 80)); break;
+      case 'm': sgr(p); break;
+      default: ADD_FAILURE() << "unexpected control sequence ESC [" << params << final;
+    }
+  }
+
+  void blank(int from, int to) {
+    for (int i = from; i < to; ++i) cells_[static_cast<std::size_t>(i)] = Shown{" ", look_};
+  }
+
+  void sgr(const std::vector<int>& p) {
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      int v = p[k];
+      if (v == 0) look_ = Look{-1, -1, false, false};
+      if (v == 1) look_.bold = true;
+      if (v == 7) look_.reverse = true;
+      if (v >= 30 && v <= 37) look_.fg = v - 30;
+      if (v >= 40 && v <= 47) look_.bg = v - 40;
+      if (v >= 90 && v <= 97) look_.fg = v - 82;
+      if (v >= 100 && v <= 107) look_.bg = v - 92;
+      if ((v == 38 || v == 48) && k + 2 < p.size()) {
+        (v == 38 ? look_.fg : look_.bg) = p[k + 2];
+        k += 2;
+      }
+    }
+  }
+
+  std::vector<Shown> cells_ = std::vector<Shown>(80 * 25);
+  Look look_{-1, -1, false, false};
+  bool wrap_ = false;
+};
+
+// The renderer on a pseudo-terminal as an xterm; what it sends is read back
+// after each draw.
+class RenderedPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    out_ = ::fdopen(::dup(slave_), "w");
+    in_ = ::fdopen(::dup(slave_), "r");
+    screen_ = newterm("xterm-256color", out_, in_);
+    ASSERT_NE(screen_, nullptr);
+    set_term(screen_);
+    renderer.start(::fileno(out_));
+    sent();
+  }
+  void TearDown() override {
+    if (screen_ != nullptr) {
+      endwin();
+      delscreen(screen_);
+    }
+    if (out_) std::fclose(out_);
+    if (in_) std::fclose(in_);
+    ::close(slave_);
+    ::close(master_);
+  }
+  // Draws and returns the bytes the terminal got for it.
+  std::string draw(const Screen& s) {
+    renderer.draw(s);
+    std::string bytes = sent();
+    term.feed(bytes);
+    return bytes;
+  }
+  std::string sent() {
+    std::string bytes;
+    char buf[65536];
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 50) > 0) {
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+  // Every cell shows its glyph in its look; a visible cursor is in place.
+  void expectShows(const Screen& s, const std::string& when) {
+    int wrong = 0;
+    for (int i = 0; i < Screen::size && wrong < 3; ++i) {
+      Cell c = s.getAt(i);
+      std::string glyph;
+      cp437::appendUtf8(glyph, cp437::glyphs[c.ch]);
+      auto shown = term.at(i / 80, i % 80);
+      if (shown.glyph != glyph || !(shown.look == lookFor(c.attr, renderer.colours()))) {
+        ADD_FAILURE() << when << ": cell " << i / 80 + 1 << "," << i % 80 + 1 << " shows \"" << shown.glyph << "\" fg "
+                      << shown.look.fg << " bg " << shown.look.bg << " instead of \"" << glyph << "\" attribute "
+                      << int(c.attr);
+        ++wrong;
+      }
+    }
+    if (s.cursorVisible()) {
+      EXPECT_EQ(term.curRow, s.cursorRow - 1) << when;
+      EXPECT_EQ(term.curCol, s.cursorCol - 1) << when;
+    }
+  }
+
+  Renderer renderer;
+  Emulator term;
+
+ private:
+  int master_ = -1, slave_ = -1;
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+  SCREEN* screen_ = nullptr;
+};
+
+// Random changes of every kind (single cells, runs, whole rows, the last
+// cell, a repaint from scratch): the terminal always shows the screen.
+TEST_F(RenderedPty, TerminalShowsEveryChangeExactly) {
+  std::mt19937 rng(17);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Screen s;
+  s.fill(Cell{0xB0, 0x17});
+  for (int round = 0; round < 40; ++round) {
+    int changes = 1 + pick(6);
+    for (int k = 0; k < changes; ++k) {
+      int at = pick(round % 7 == 3 ? 1 : Screen::size), len = 1 + pick(k == 0 ? 3 : 90);
+      if (round % 7 == 5) at = Screen::size - len;  // up to the bottom-right cell
+      if (round % 9 == 4) len = Screen::size - at;  // the rest of the screen
+      Cell c{static_cast<uint8_t>(pick(3) == 0 ? ' ' : pick(256)),
+             static_cast<uint8_t>(pick(3) == 0 ? pick(256) : 0x70)};
+      for (int i = at; i < at + len; ++i) s.putAt(i, c);
+    }
+    // Cells a few apart in a row, with other cells between them.
+    for (int i = 0, at = pick(Screen::size - 30); i < 8; ++i, at += 1 + pick(3)) {
+      s.putAt(at, Cell{static_cast<uint8_t>('a' + pick(26)), static_cast<uint8_t>(pick(2) ? 0x1F : 0x4E)});
+    }
+    s.cursorStart = pick(3) == 0 ? 0x20 : 6;
+    s.cursorRow = 1 + pick(Screen::rows);
+    s.cursorCol = 1 + pick(Screen::cols);
+    if (round == 20) renderer.invalidate();
+    draw(s);
+    expectShows(s, "round " + std::to_string(round));
+  }
+}
+
+// Typing into a field: after the first character only the new glyph goes
+// out; the cursor moves on by itself and nothing is reset.
+TEST_F(RenderedPty, SecondTypedCharacterSendsOnlyItsGlyph) {
+  Screen s;
+  s.fill(Cell{0xB0, 0x17});
+  for (int col = 30; col < 50; ++col) s.put(11, col, ' ', 0x70);
+  s.cursorStart = 6;
+  s.cursorRow = 11;
+  s.cursorCol = 30;
+  draw(s);
+  for (char typed : std::string("Hans")) {
+    s.put(11, s.cursorCol++, static_cast<uint8_t>(typed), 0x70);
+    std::string bytes = draw(s);
+    if (typed != 'H') {
+      EXPECT_EQ(bytes, std::string(1, typed));
+    }
+  }
+  expectShows(s, "after typing");
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ std::string gearReport() {
   out.newline();
   for (int ring : {52, 42}) {
     out.tab(10 + 10 * (ring == 52 ? 1 : 2));
-    out.text(" " + std::to_string(ring) + " ");
+    out.text(" ");
+    out.text(std::to_string(ring));
+    out.text(" ");
   }
   out.newline();
   out.newline();

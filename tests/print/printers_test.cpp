@@ -20,6 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The converter the PDF destinations hand their reports to: the one built
+// beside the program.
+const fs::path converter = fs::path(ZIRKANO_BINARY_DIR) / "zirkano-prn2pdf";
+
+PrinterOptions options(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
+  PrinterOptions o;
+  o.timeout = timeout;
+  o.converter = converter;
+  return o;
+}
+
 void print(Printer& p, std::string_view bytes) {
   for (char c : bytes) p.put(static_cast<uint8_t>(c));
 }
@@ -52,7 +63,7 @@ TEST(SpoolPrinter, NamedFileTakesTheBytesUnchanged) {
   test::TempDir dir;
   Disk disk(dir.path);
   for (std::string mapping : {"file:" + (dir.path / "a.prn").string(), (dir.path / "b.prn").string()}) {
-    auto p = makePrinter(disk, mapping);
+    auto p = makePrinter(disk, mapping, options());
     print(*p, report);
     p->endjob();
   }
@@ -66,7 +77,7 @@ TEST(SpoolPrinter, UnusableDestinationsAreNotReady) {
   ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
   Disk disk(dir.path);
   for (auto path : {dir.path / "plain" / "x.prn", dir.path, dir.path / "fifo"}) {
-    auto p = makePrinter(disk, path.string());
+    auto p = makePrinter(disk, path.string(), options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << path;
     // Nothing stays pending that would fail again at the end of the job.
     EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << path;
@@ -88,7 +99,7 @@ TEST(PdfDirPrinter, NumbersContinueAfterTheHighest) {
   dir.write("out/zirkano-abcd.pdf", "fremd");
   dir.write("out/other.pdf", "fremd");
   Disk disk(dir.path);
-  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
   p->endjob();  // nothing printed: no file
   print(*p, report);
   p->endjob();
@@ -108,7 +119,7 @@ TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
   Disk disk(dir.path);
   for (std::string mapping : {"pdf:" + (dir.path / "plain" / "sub").string(), "pdf:" + (dir.path / "missing").string(),
                               "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
-    auto p = makePrinter(disk, mapping);
+    auto p = makePrinter(disk, mapping, options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
     EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
   }
@@ -118,7 +129,7 @@ TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
   test::TempDir dir;
   fs::create_directory(dir.path / "out");
   Disk disk(dir.path);
-  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
   print(*p, report);
   fs::remove(dir.path / "out");
   EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
@@ -137,7 +148,7 @@ TEST(PdfDirPrinter, FailedWriteLeavesOnlyTheFilesThatWereThere) {
   test::TempDir dir;
   dir.write("out/zirkano-0003.pdf", "alt");
   Disk disk(dir.path);
-  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string());
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
   print(*p, report);
   // A file-size limit far below the PDF's size makes the write fail.
   rlimit old{};
@@ -199,7 +210,7 @@ TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
   install("exit 0");
   Disk disk(dir_.path);
   // The queue name is one argument, whatever it holds: no shell in between.
-  auto p = makePrinter(disk, "lp:Büro;touch hacked");
+  auto p = makePrinter(disk, "lp:Büro;touch hacked", options());
   print(*p, report);
   p->endjob();
   std::string args = dir_.read("args");
@@ -215,7 +226,7 @@ TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
 TEST_F(FakeLp, DefaultQueueHasNoDestinationOption) {
   install("exit 0");
   Disk disk(dir_.path);
-  auto p = makePrinter(disk, "lp");
+  auto p = makePrinter(disk, "lp", options());
   print(*p, report);
   p->close();
   std::string args = dir_.read("args");
@@ -229,12 +240,12 @@ TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
   // No lp anywhere on PATH (the own bin folder is still empty).
   {
     onlyOwnBin();
-    auto p = makePrinter(disk, "lp:x");
+    auto p = makePrinter(disk, "lp:x", options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A'));
   }
   SetUp();
   install("exit 3");
-  auto p = makePrinter(disk, "lp:x");
+  auto p = makePrinter(disk, "lp:x", options());
   print(*p, report);
   EXPECT_RUNTIME_ERROR(err::deviceIo, p->endjob());
   EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0);
@@ -260,7 +271,7 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
   if (!fs::exists("/usr/bin/lp")) paths.push_back(":/usr/bin");
   for (const auto& path : paths) {
     setenv("PATH", path.c_str(), 1);
-    auto p = makePrinter(disk, "lp");
+    auto p = makePrinter(disk, "lp", options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, print(*p, report); p->endjob()) << "PATH=" << path;
   }
   EXPECT_FALSE(fs::exists(marker));
@@ -268,7 +279,7 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
   // the fake command uses come after it).
   install("exit 0");
   setenv("PATH", (".:relative::" + bin + ":/usr/bin:/bin").c_str(), 1);
-  auto p = makePrinter(disk, "lp");
+  auto p = makePrinter(disk, "lp", options());
   print(*p, report);
   p->endjob();
   EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
@@ -278,16 +289,55 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
 TEST_F(FakeLp, HangingCommandIsNotReady) {
   install("exec sleep 30");
   Disk disk(dir_.path);
-  auto p = makePrinter(disk, "lp:x", PrinterOptions{std::chrono::milliseconds(200)});
+  auto p = makePrinter(disk, "lp:x", options(std::chrono::milliseconds(200)));
   print(*p, report);
   EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
+}
+
+// A report of many sheets goes through the converter while it is printed:
+// more than the pipes hold in either direction, and every sheet arrives.
+TEST(PdfDirPrinter, LongReportStreamsThroughTheConverter) {
+  test::TempDir dir;
+  fs::create_directory(dir.path / "out");
+  Disk disk(dir.path);
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
+  std::string sheet;
+  for (int line = 0; line < 60; ++line) sheet += "Zeile " + std::to_string(line) + std::string(60, 'x') + "\r\n";
+  for (int n = 0; n < 300; ++n) print(*p, sheet + "\f");
+  p->endjob();
+  std::string pdf = dir.read("out/zirkano-0001.pdf");
+  std::size_t pages = 0;
+  for (std::size_t at = 0; (at = pdf.find("/Type /Page %", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_EQ(pages, 300u);
+  EXPECT_EQ(namesIn(dir.path / "out"), std::vector<std::string>{"zirkano-0001.pdf"});
+}
+
+// Without the converter, or with one that fails, the PDF destinations give
+// the printer errors and leave nothing behind.
+TEST(PdfDirPrinter, ConverterMissingOrFailing) {
+  test::TempDir dir;
+  fs::create_directory(dir.path / "out");
+  auto failing = dir.write("bin/failing", "#!/bin/sh\ncat > /dev/null\necho '%PDF-1.5 halb'\nexit 1\n");
+  fs::permissions(failing, fs::perms::owner_all);
+  Disk disk(dir.path);
+  PrinterOptions missing = options(), broken = options();
+  missing.converter = dir.path / "bin" / "nowhere";
+  broken.converter = failing;
+  for (const auto& mapping : {"pdf:" + (dir.path / "out").string(), std::string("lp")}) {
+    auto p = makePrinter(disk, mapping, missing);
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
+  }
+  auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), broken);
+  print(*p, report);
+  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endjob());
+  EXPECT_TRUE(fs::is_empty(dir.path / "out"));
 }
 
 TEST(Printers, UnknownSchemeIsNotReady) {
   test::TempDir dir;
   Disk disk(dir.path);
   for (std::string_view mapping : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
-    auto p = makePrinter(disk, mapping);
+    auto p = makePrinter(disk, mapping, options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
     EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
   }

@@ -30,6 +30,40 @@ if "$tool" "$work/ZIRKANO.PRN" "$work/datei/x.pdf" 2>"$work/err"; then fail "unw
 [ -s "$work/err" ] || fail "no message for an unwritable output"
 if "$tool" only-one-argument 2>/dev/null; then fail "wrong arguments accepted"; fi
 
+# The command line every Zirkano command shares: --help and --version on
+# stdout with status 0, a usage error as one line on stderr with status 2.
+"$tool" --help >"$work/out" 2>"$work/err" || fail "--help failed"
+grep -q '^Aufruf: zirkano-prn2pdf DRUCKDATEI PDFDATEI' "$work/out" && [ ! -s "$work/err" ] || fail "--help text"
+"$tool" --version >"$work/out" || fail "--version failed"
+grep -q '^zirkano-prn2pdf (Zirkano) ' "$work/out" || fail "--version text"
+for args in "--gibtsnicht" "-x eins.prn zwei.pdf" "eins zwei drei" "nur-eine"; do
+  # shellcheck disable=SC2086
+  "$tool" $args >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 2 ] || fail "usage error '$args': status $status"
+  [ "$(wc -l < "$work/err")" = 1 ] && [ ! -s "$work/out" ] || fail "usage error '$args': $(cat "$work/err")"
+done
+
+# "-" reads standard input and writes standard output: the same document.
+"$tool" - - < "$work/ZIRKANO.PRN" > "$work/piped.pdf" || fail "conversion through pipes failed"
+cmp -s <(grep -av CreationDate "$work/piped.pdf") <(grep -av CreationDate "$work/out.pdf") ||
+  fail "the piped PDF differs from the written one"
+
+# A signal in the middle of a long conversion ends it by that signal, and
+# neither the output nor a temporary file is left.
+awk 'BEGIN { for (p = 0; p < 3000; p++) { for (i = 0; i < 60; i++) printf "Zeile %d auf Seite %d\r\n", i, p; printf "\f" } }' \
+  > "$work/long.prn"
+"$tool" "$work/long.prn" "$work/long.pdf" 2>/dev/null &
+converter=$!
+sleep 0.5
+kill -TERM "$converter"
+wait "$converter"
+status=$?
+[ "$status" = 143 ] || fail "signal during conversion: status $status, expected 143"
+[ ! -e "$work/long.pdf" ] || fail "signal during conversion: output left"
+[ -z "$(find "$work" -name '*.tmp')" ] || fail "signal during conversion: temporary file left"
+rm -f "$work/long.prn"
+
 # Where the PDF goes: nothing but the output's own bytes may change, a
 # device or FIFO is written in place and never removed, and a failed write
 # leaves no temporary file behind. Each row: name | preparation | output |

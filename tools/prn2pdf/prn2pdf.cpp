@@ -1,5 +1,7 @@
 // zirkano-prn2pdf SPOOLFILE PDFFILE: the reports collected in a spool file
-// (ZIRKANO.PRN) as a PDF, one A4 page per printed page.
+// (ZIRKANO.PRN) as a PDF, one A4 page per printed page. The spool is read,
+// laid out and written a page at a time, so neither it nor the PDF is ever
+// held whole. "-" reads standard input or writes standard output.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,94 +11,140 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "platform/cli.h"
 #include "platform/escp_pdf.h"
+#include "platform/files.h"
 
 namespace {
 
-void usage(std::FILE* to) {
-  std::fputs(
-      "Aufruf: zirkano-prn2pdf DRUCKDATEI PDFDATEI\n"
-      "Wandelt die Druckausgabe von Zirkano (z. B. ZIRKANO.PRN) in eine PDF-Datei um.\n",
-      to);
-}
+const zk::cli::Command command{
+    "zirkano-prn2pdf",
+    {"DRUCKDATEI PDFDATEI"},
+    "Wandelt die Druckausgabe von Zirkano (z. B. ZIRKANO.PRN) in eine PDF-Datei um, eine A4-Seite je\n"
+    "gedruckter Seite. \"-\" liest die Standardeingabe oder schreibt auf die Standardausgabe.",
+    {},
+    "Exit-Status: 0 geschrieben, 1 Fehler beim Lesen, Erzeugen oder Schreiben, 2 Aufruffehler."};
 
-// Reads the whole spool file; its identity goes to st. The errno or 0.
-int readSpool(const char* in, std::string& bytes, struct stat& st) {
-  int fd = ::open(in, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-  char chunk[65536];
-  while (error == 0) {
-    auto got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return error;
+void complain(const char* what, const char* name, int error) {
+  std::fprintf(stderr, "zirkano-prn2pdf: %s %s: %s\n", name, what, std::strerror(error));
 }
 
 // The output names the spool file itself (by a link, another path or the
 // same name): writing it would destroy the reports.
 bool sameFile(const char* out, const struct stat& spool) {
   struct stat st {};
-  return ::stat(out, &st) == 0 && st.st_dev == spool.st_dev && st.st_ino == spool.st_ino;
+  int rc = std::string_view(out) == "-" ? ::fstat(STDOUT_FILENO, &st) : ::stat(out, &st);
+  return rc == 0 && st.st_dev == spool.st_dev && st.st_ino == spool.st_ino;
+}
+
+// Where the PDF goes; opened when its first bytes are there, so that a spool
+// without a printable page leaves the output untouched.
+class Output {
+ public:
+  explicit Output(const char* name) : name_(name) {}
+  void write(std::string_view data) {
+    if (name_ == "-") {
+      if (int error = zk::writeAll(STDOUT_FILENO, data); error != 0) {
+        throw std::system_error(error, std::generic_category(), "-");
+      }
+      return;
+    }
+    if (!file_) file_ = std::make_unique<zk::escp::OutputFile>(name_);
+    file_->write(data);
+  }
+  void commit() {
+    if (file_) file_->commit();
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<zk::escp::OutputFile> file_;
+};
+
+// Reads the spool from fd through the writer. The errno of a failed read
+// goes to readError.
+void convert(int fd, zk::escp::PdfWriter& writer, int& readError) {
+  zk::escp::Layouter layouter([&](zk::escp::Page&& p) { writer.page(p); });
+  std::vector<char> chunk(65536);
+  for (;;) {
+    auto got = ::read(fd, chunk.data(), chunk.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      readError = errno;
+      return;
+    }
+    layouter.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+  }
+  layouter.finish();
+}
+
+// Converts the open spool into out; the exit status.
+int run(int fd, const char* in, const char* out) {
+  Output output(out);
+  zk::escp::PdfWriter writer([&](std::string_view data) { output.write(data); });
+  int readError = 0;
+  try {
+    convert(fd, writer, readError);
+    if (readError != 0) {
+      complain("kann nicht gelesen werden", in, readError);
+      return 1;
+    }
+    if (writer.pages() == 0) {
+      std::fprintf(stderr, "zirkano-prn2pdf: %s enthält keine druckbare Seite\n", in);
+      return 1;
+    }
+    writer.finish();
+    output.commit();
+  } catch (const std::system_error& e) {
+    complain("kann nicht geschrieben werden", out, e.code().value());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zirkano-prn2pdf: PDF kann nicht erzeugt werden: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
-    usage(stdout);
-    return 0;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      if (auto status = zk::cli::standardOption(command, arg == "-h" ? "--help" : arg)) return *status;
+      return zk::cli::usageError(command, "unbekannte Option „" + std::string(arg) + "“");
+    }
+    files.push_back(argv[i]);
   }
-  if (argc != 3) {
-    usage(stderr);
-    return 2;
-  }
-  const char* in = argv[1];
-  const char* out = argv[2];
+  if (files.size() != 2) return zk::cli::usageError(command, "genau eine Druckdatei und eine PDF-Datei angeben");
+  const char* in = files[0];
+  const char* out = files[1];
 
   // A reader that goes away or a size limit is a write error with a
   // message, not the end of the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  std::string bytes;
+  int fd = std::string_view(in) == "-" ? STDIN_FILENO : ::open(in, O_RDONLY | O_CLOEXEC);
   struct stat spool {};
-  if (int error = readSpool(in, bytes, spool); error != 0) {
-    std::fprintf(stderr, "zirkano-prn2pdf: %s kann nicht gelesen werden: %s\n", in, std::strerror(error));
+  if (fd < 0 || ::fstat(fd, &spool) != 0) {
+    complain("kann nicht gelesen werden", in, errno);
     return 1;
   }
   if (sameFile(out, spool)) {
     std::fprintf(stderr, "zirkano-prn2pdf: %s ist die Druckdatei selbst und wird nicht überschrieben\n", out);
     return 2;
   }
-
-  std::string pdf;
-  try {
-    pdf = zk::escp::renderPdf(bytes);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zirkano-prn2pdf: PDF kann nicht erzeugt werden: %s\n", e.what());
-    return 1;
-  }
-  if (pdf.empty()) {
-    std::fprintf(stderr, "zirkano-prn2pdf: %s enthält keine druckbare Seite\n", in);
-    return 1;
-  }
-  try {
-    zk::escp::writeFile(out, pdf);
-  } catch (const std::system_error& e) {
-    std::fprintf(stderr, "zirkano-prn2pdf: %s kann nicht geschrieben werden: %s\n", out,
-                 std::strerror(e.code().value()));
-    return 1;
-  }
-  return 0;
+  int status = run(fd, in, out);
+  if (fd != STDIN_FILENO) ::close(fd);
+  return status;
 }
