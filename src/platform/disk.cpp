@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -46,17 +47,6 @@ int errorForErrno(int e, bool pathPart) {
 }
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(cp437::capital(static_cast<uint8_t>(c)));
-  return out;
-}
-
-std::string trimRight(std::string_view s) {
-  auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 // A host name in code page 437, or nothing when one of its characters has no
 // byte there (such files do not exist for the program).
@@ -109,10 +99,9 @@ std::optional<fs::path> findEntry(const fs::path& dir, std::string_view name) {
   std::error_code ec;
   fs::path exact = dir / cp437::toUtf8(name);
   if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-  const std::string want = upper(name);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     auto dos = hostToDos(it->path().filename().string());
-    if (dos && upper(*dos) == want) return it->path();
+    if (dos && sameNoCase(*dos, name)) return it->path();
   }
   return std::nullopt;
 }
@@ -149,7 +138,7 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
                              std::vector<std::string>& dosParts) {
   std::vector<fs::path> stack{root};
   for (const auto& part : parts) {
-    std::string p = trimRight(part);
+    std::string p(trimRight(part));
     if (p == "." || p.empty()) continue;
     if (p == "..") {
       if (stack.size() > 1) {
@@ -163,7 +152,7 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
     std::error_code ec;
     if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
     stack.push_back(*found);
-    dosParts.push_back(upper(p));
+    dosParts.push_back(upperText(p));
   }
   return stack.back();
 }
@@ -212,7 +201,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     auto p = part.string();
     if (p.empty() || p == "." || p == "..") continue;
     auto name = hostToDos(p);
-    dos.append("\\").append(upper(name ? *name : p));
+    dos.append("\\").append(upperText(name ? *name : p));
   }
   if (dos.empty()) dos.assign(1, '\\');
   cwd_[drive_] = std::move(dos);
@@ -269,7 +258,7 @@ fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) 
 }
 
 void Disk::chdir(std::string_view dospath) {
-  std::string path = trimRight(dospath);
+  std::string path(trimRight(dospath));
   char letter = splitDrive(path);
   if (path.empty()) return;
   std::string dos;
@@ -286,7 +275,7 @@ uint64_t Disk::freeBytes() const {
 }
 
 std::vector<std::string> Disk::search(std::string_view mask) const {
-  std::string m = trimRight(mask);
+  std::string m(trimRight(mask));
   // A mask may name a drive and a directory in front of the file pattern.
   char letter = splitDrive(m);
   fs::path dir;
@@ -297,7 +286,7 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   } else {
     dir = walkDir(letter, {}, nullptr);
   }
-  m = upper(m);
+  m = upperText(m);
   if (m.empty()) m = "*.*";
   auto dot = m.find('.');
   std::string mbase = m.substr(0, dot).substr(0, 8);
@@ -313,8 +302,8 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
     auto name = hostToDos(it->path().filename().string());
     std::string base, ext;
     if (!name || !split83(*name, base, ext)) continue;
-    base = upper(base);
-    ext = upper(ext);
+    base = upperText(base);
+    ext = upperText(ext);
     if (matchField(mbase, base) && matchField(mext, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
   }
   if (ec) raise(errorForErrno(ec.value(), true));
@@ -325,15 +314,15 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
 }
 
 fs::path Disk::resolve(std::string_view dosname) const {
-  std::string name = trimRight(dosname);
+  std::string name(trimRight(dosname));
   char letter = splitDrive(name);
   auto slash = name.find_last_of("\\/");
   std::string dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   // Blanks padding the name part do not belong to the name.
   auto dot = file.find('.');
-  std::string base = trimRight(file.substr(0, dot));
-  std::string ext = dot == std::string::npos ? std::string() : trimRight(file.substr(dot + 1));
+  std::string base(trimRight(file.substr(0, dot)));
+  std::string ext = dot == std::string::npos ? std::string() : std::string(trimRight(file.substr(dot + 1)));
   file = ext.empty() ? base : base + "." + ext;
   if (base.empty() || base == "." || base == "..") raise(err::badFileName);
   for (unsigned char c : file) {
