@@ -16,6 +16,9 @@ constexpr KeyWord keyword(uint8_t ch, uint8_t scan) { return static_cast<KeyWord
 constexpr uint8_t charOf(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
 constexpr uint8_t scanOf(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
 
+// A function, cursor or Alt key (character code 0) with this scan code.
+constexpr bool isScan(KeyWord k, uint8_t scanCode) { return charOf(k) == 0 && scanOf(k) == scanCode; }
+
 // Shift state bit that marks Alt held (or an Alt + keypad character).
 inline constexpr uint8_t shiftAlt = 0x08;
 

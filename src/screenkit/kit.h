@@ -35,7 +35,7 @@ struct Kit {
   int windowcount = 0;
   int kiterror = 0;
 
-  uint8_t textattr = 7;  // colour of plain output
+  uint8_t textAttr = 7;  // colour of plain output
   // The pair statusline reuses when called with two zero attributes.
   uint8_t statusAttr = statusKeyColour, statusHiattr = statusColour;
   int adapter = -1;  // adapter class once asked

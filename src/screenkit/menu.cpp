@@ -270,7 +270,7 @@ std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view ti
       if (hit < 0 && ch >= 65) hit = findHot(static_cast<uint8_t>(ch <= 96 ? ch + 32 : ch - 32));
       if (hit >= 0) {
         moveTo(hit);
-        stuffahead(kit, key::enter);  // chosen at once by the next read
+        stuffAhead(kit, key::enter);  // chosen at once by the next read
       }
     }
   }
@@ -420,7 +420,7 @@ void menu(Kit& kit, std::string_view title, std::string& definition, int gap) {
       next = hit;
       // On the bar the hot key acts as ENTER on its group; with a pull-down
       // open only an item-less group needs the ENTER, the others drop open.
-      if (!dropped || !groups[static_cast<std::size_t>(hit - 1)].hasItems()) stuffahead(kit, key::enter);
+      if (!dropped || !groups[static_cast<std::size_t>(hit - 1)].hasItems()) stuffAhead(kit, key::enter);
     }
 
     if (next != m.group) {

@@ -245,6 +245,19 @@ std::string screenread(Kit& kit, int row, int col, int count) {
   return s;
 }
 
+void toggledLine(Kit& kit, int row, std::string_view text, uint8_t attr, uint8_t hiattr) {
+  uint8_t cur = attr;
+  int col = 1;
+  for (char ch : text) {
+    if (ch == '^') {
+      cur = cur == attr ? hiattr : attr;
+      continue;
+    }
+    kit.screen.put(row, col++, static_cast<uint8_t>(ch), cur);
+  }
+  for (; col <= Screen::cols; ++col) kit.screen.put(row, col, ' ', attr);
+}
+
 void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr) {
   if (attr == 0 && hiattr == 0) {
     attr = kit.statusAttr;
@@ -253,16 +266,7 @@ void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr) 
     kit.statusAttr = lo(attr);
     kit.statusHiattr = lo(hiattr);
   }
-  uint8_t cur = lo(attr);
-  int col = 1;
-  for (char ch : text) {
-    if (ch == '^') {
-      cur = cur == lo(attr) ? lo(hiattr) : lo(attr);
-      continue;
-    }
-    kit.screen.put(row, col++, static_cast<uint8_t>(ch), cur);
-  }
-  for (; col <= Screen::cols; ++col) kit.screen.put(row, col, ' ', lo(attr));
+  toggledLine(kit, row, text, lo(attr), lo(hiattr));
 }
 
 namespace {
@@ -278,7 +282,7 @@ void pump(Kit& kit) {
 int lastkey(Kit& kit) { return kit.keyboard.lastkey(); }
 
 int commandkey(Kit& kit) {
-  uint8_t c = charOf(kit.keyboard.lastword());
+  uint8_t c = charOf(kit.keyboard.lastWord());
   if (c != 0 && c != 13 && c != 27) return 0;
   return kit.keyboard.lastkey();
 }
@@ -300,7 +304,7 @@ KeyPress getkey(Kit& kit) {
   }
 }
 
-bool keypressed(Kit& kit) {
+bool keyPressed(Kit& kit) {
   pump(kit);
   return !kit.keyboard.empty();
 }
@@ -308,7 +312,7 @@ bool keypressed(Kit& kit) {
 void stuffkeys(Kit& kit, std::span<const KeyWord> keys) { kit.keyboard.stuff(keys); }
 void stuffkeys(Kit& kit, std::initializer_list<KeyWord> keys) { kit.keyboard.stuff(keys); }
 
-void stuffahead(Kit& kit, KeyWord key) {
+void stuffAhead(Kit& kit, KeyWord key) {
   pump(kit);
   std::vector<KeyPress> waiting;
   while (auto k = kit.keyboard.take()) waiting.push_back(*k);
@@ -316,7 +320,7 @@ void stuffahead(Kit& kit, KeyWord key) {
   for (const auto& k : waiting) kit.keyboard.push(k);  // a full ring drops the last, as typing would
 }
 
-void color(Kit& kit, int fg, int bg) { kit.textattr = static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F)); }
+void color(Kit& kit, int fg, int bg) { kit.textAttr = static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F)); }
 
 void locate(Kit& kit, int row, int col) {
   kit.screen.cursorRow = row;
@@ -325,7 +329,7 @@ void locate(Kit& kit, int row, int col) {
 
 void print(Kit& kit, std::string_view text) {
   int i = Screen::index(kit.screen.cursorRow, kit.screen.cursorCol);
-  for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), kit.textattr});
+  for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), kit.textAttr});
   kit.screen.cursorRow = i / Screen::cols + 1;
   kit.screen.cursorCol = i % Screen::cols + 1;
 }
@@ -336,7 +340,7 @@ void printat(Kit& kit, int row, int col, std::string_view text) {
 }
 
 void cls(Kit& kit) {
-  kit.screen.fill(Cell{' ', kit.textattr});
+  kit.screen.fill(Cell{' ', kit.textAttr});
   locate(kit, 1, 1);
 }
 
