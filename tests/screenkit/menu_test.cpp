@@ -558,7 +558,7 @@ TEST_F(MenuTest, ExitKeyListRules) {
   std::vector<uint8_t> many(60, 0);
   many[50] = 'z';
   menukeys(kit, many);
-  EXPECT_EQ(kit.menu.exitkeys[0], 0);
+  EXPECT_EQ(kit.menu.exitKeys[0], 0);
 }
 
 TEST_F(MenuTest, PalettePresetsAndAccess) {
