@@ -161,7 +161,13 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
 
 Disk::Disk(const fs::path& start, std::string_view drives) {
   roots_['C'] = "/";
-  // "D=/data;E=/mnt/stick"
+  mapDrives(drives);
+  for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
+  startIn(start);
+}
+
+// "D=/data;E=/mnt/stick": entries that name no directory are left out.
+void Disk::mapDrives(std::string_view drives) {
   std::size_t pos = 0;
   std::string mapping(drives);
   while (pos < mapping.size()) {
@@ -176,9 +182,11 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
       if (!ec && fs::is_directory(p, ec)) roots_[letter] = p;
     }
   }
-  for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
+}
 
-  // The drive whose root is the longest prefix of the start directory.
+// The drive whose root is the longest prefix of the start directory becomes
+// current, with the start directory as its current directory.
+void Disk::startIn(const fs::path& start) {
   std::error_code ec;
   fs::path s = fs::weakly_canonical(start, ec);
   if (ec) s = start;
@@ -257,8 +265,8 @@ fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) 
   return *dir;
 }
 
-void Disk::chdir(std::string_view dospath) {
-  std::string path(trimRight(dospath));
+void Disk::chdir(std::string_view dosPath) {
+  std::string path(trimRight(dosPath));
   char letter = splitDrive(path);
   if (path.empty()) return;
   std::string dos;
@@ -289,8 +297,8 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   m = upperText(m);
   if (m.empty()) m = "*.*";
   auto dot = m.find('.');
-  std::string mbase = m.substr(0, dot).substr(0, 8);
-  std::string mext = dot == std::string::npos ? std::string() : m.substr(dot + 1).substr(0, 3);
+  std::string maskBase = m.substr(0, dot).substr(0, 8);
+  std::string maskExt = dot == std::string::npos ? std::string() : m.substr(dot + 1).substr(0, 3);
 
   std::vector<std::string> out;
   std::error_code ec;
@@ -304,7 +312,7 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
     if (!name || !split83(*name, base, ext)) continue;
     base = upperText(base);
     ext = upperText(ext);
-    if (matchField(mbase, base) && matchField(mext, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
+    if (matchField(maskBase, base) && matchField(maskExt, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
   }
   if (ec) raise(errorForErrno(ec.value(), true));
   std::sort(out.begin(), out.end());
@@ -313,8 +321,8 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   return out;
 }
 
-fs::path Disk::resolve(std::string_view dosname) const {
-  std::string name(trimRight(dosname));
+fs::path Disk::resolve(std::string_view dosName) const {
+  std::string name(trimRight(dosName));
   char letter = splitDrive(name);
   auto slash = name.find_last_of("\\/");
   std::string dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);

@@ -69,11 +69,11 @@ KeyWord alt(char letter);
 // Scan code of a US keyboard key that produces this ASCII character (its
 // lower-case form), 0 if none. The umlauts sit where a German keyboard has
 // them.
-uint8_t scanForChar(uint8_t cp437char);
+uint8_t scanForChar(uint8_t cp437Char);
 // The letter whose key has this scan code ('A' ... 'Z'), 0 if none.
 char letterForScan(uint8_t scan);
 // The key word for a typed CP437 character (character and scan code).
-KeyWord keyForChar(uint8_t cp437char);
+KeyWord keyForChar(uint8_t cp437Char);
 
 // Readable key names for scripts and diagnostics: "F1", "Enter", "Esc", "Up",
 // "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Tab",

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/keys.h"
 
 namespace zk {
 
@@ -67,6 +68,44 @@ void putTextAttr(Kit& kit, int row, int col, std::string_view text, uint8_t attr
   for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), attr});
 }
 
+// Frame and inside of a window, all in the window's colour.
+void paintFrame(Kit& kit, const WindowSlot& w, const Frame& f) {
+  const int row = w.row, col = w.col, rows = w.rows, cols = w.cols;
+  for (int r = 0; r < rows; ++r) {
+    bool first = r == 0, last = r == rows - 1;
+    for (int c = 0; c < cols; ++c) {
+      bool l = c == 0, rt = c == cols - 1;
+      uint8_t ch;
+      if (first)
+        ch = l ? f.tl : rt ? f.tr : f.top;
+      else if (last)
+        ch = l ? f.bl : rt ? f.br : f.bottom;
+      else
+        ch = l ? f.left : rt ? f.right : ' ';
+      kit.screen.put(row + r, col + c, ch, w.colour);
+    }
+  }
+}
+
+// The shadow darkens the attributes and leaves the characters visible:
+// kind 2 to the right and below, kind 1 to the left and below.
+void paintShadow(Kit& kit, const WindowSlot& w) {
+  const int row = w.row, col = w.col, rows = w.rows, cols = w.cols;
+  if (w.shadow == 2) {
+    for (int r = row + 1; r <= row + rows; ++r) {
+      kit.screen.putAttr(r, col + cols, 7);
+      kit.screen.putAttr(r, col + cols + 1, 7);
+    }
+    for (int c = col + 2; c <= col + cols + 1; ++c) kit.screen.putAttr(row + rows, c, 7);
+  } else if (w.shadow == 1) {
+    for (int r = row + 1; r <= row + rows; ++r) {
+      kit.screen.putAttr(r, col - 2, 7);
+      kit.screen.putAttr(r, col - 1, 7);
+    }
+    for (int c = col - 2; c <= col + cols - 3; ++c) kit.screen.putAttr(row + rows, c, 7);
+  }
+}
+
 }  // namespace
 
 void initscreen(Kit& kit) { kit.kiterror = 0; }
@@ -97,36 +136,8 @@ void openwindow(Kit& kit, int row, int col, int rows, int cols, int colour, int 
   }
   if (w.colour == 0) return;
 
-  const Frame& f = frameFor(lo(frame));
-  const int R = w.row, C = w.col, H = w.rows, W = w.cols;
-  const uint8_t a = w.colour;
-  for (int r = 0; r < H; ++r) {
-    bool first = r == 0, last = r == H - 1;
-    for (int c = 0; c < W; ++c) {
-      bool l = c == 0, rt = c == W - 1;
-      uint8_t ch;
-      if (first)
-        ch = l ? f.tl : rt ? f.tr : f.top;
-      else if (last)
-        ch = l ? f.bl : rt ? f.br : f.bottom;
-      else
-        ch = l ? f.left : rt ? f.right : ' ';
-      kit.screen.put(R + r, C + c, ch, a);
-    }
-  }
-  if (w.shadow == 2) {
-    for (int r = R + 1; r <= R + H; ++r) {
-      kit.screen.putAttr(r, C + W, 7);
-      kit.screen.putAttr(r, C + W + 1, 7);
-    }
-    for (int c = C + 2; c <= C + W + 1; ++c) kit.screen.putAttr(R + H, c, 7);
-  } else if (w.shadow == 1) {
-    for (int r = R + 1; r <= R + H; ++r) {
-      kit.screen.putAttr(r, C - 2, 7);
-      kit.screen.putAttr(r, C - 1, 7);
-    }
-    for (int c = C - 2; c <= C + W - 3; ++c) kit.screen.putAttr(R + H, c, 7);
-  }
+  paintFrame(kit, w, frameFor(lo(frame)));
+  paintShadow(kit, w);
 }
 
 void closewindow(Kit& kit) {
@@ -283,7 +294,7 @@ int lastkey(Kit& kit) { return kit.keyboard.lastkey(); }
 
 int commandkey(Kit& kit) {
   uint8_t c = charOf(kit.keyboard.lastWord());
-  if (c != 0 && c != 13 && c != 27) return 0;
+  if (c != 0 && c != chr::enter && c != chr::esc) return 0;
   return kit.keyboard.lastkey();
 }
 
