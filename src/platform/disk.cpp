@@ -234,8 +234,7 @@ std::string Disk::curdir() const { return cwd_.at(drive_); }
 
 void Disk::chdrive(std::string_view drive) {
   if (drive.empty()) return;
-  char c = drive[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const char c = static_cast<char>(cp437::capital(static_cast<uint8_t>(drive[0])));
   if (c < 'A' || c > 'Z') return;
   if (roots_.count(c)) drive_ = c;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screenkit/windows.h"
 
 namespace zk {
@@ -54,10 +55,7 @@ void EditLine::type(uint8_t c) {
   ++pos;
 }
 
-int EditLine::behindText() const {
-  auto i = text.find_last_not_of(' ');
-  return i == std::string::npos ? 0 : static_cast<int>(i) + 1;
-}
+int EditLine::behindText() const { return static_cast<int>(trimRight(text).size()); }
 
 // Deletes the character at the cursor; a blank enters at the end.
 void EditLine::erase() {

@@ -284,44 +284,66 @@ class Viewer {
     }
   }
 
+  // Where the next character of a text row goes, in which colour, and the
+  // links met on the row so far.
+  struct Pen {
+    int row;
+    uint8_t attr;
+    int x = 0;
+    int onRow = 0;
+  };
+
+  // Nothing is drawn past W columns.
+  void put(Pen& pen, uint8_t ch, uint8_t attr) {
+    if (pen.x < w_) kit_.screen.put(pen.row, left_ + 2 + pen.x, ch, attr);
+    ++pen.x;
+  }
+
+  // The stored line in buf_[0, len) on a text row, padded with blanks in
+  // the colour current at its end.
   void drawLine(int row, int len) {
-    const uint8_t normal = o_[5], high = o_[6], linkc = o_[8];
-    uint8_t a = normal;
-    int x = 0, onRow = 0, i = 0;
-    auto put = [&](uint8_t ch, uint8_t attr) {
-      if (x < w_) kit_.screen.put(row, left_ + 2 + x, ch, attr);
-      ++x;
-    };
-    while (i < len && x < w_) {
+    const uint8_t normal = o_[5], high = o_[6];
+    Pen pen{row, normal};
+    int i = 0;
+    while (i < len && pen.x < w_) {
       uint8_t b = buf_[static_cast<std::size_t>(i++)];
       if (b == helpfile::highlightByte) {
-        a = a == normal ? high : normal;
-        put(' ', a);
+        pen.attr = pen.attr == normal ? high : normal;
+        put(pen, ' ', pen.attr);
       } else if (b == helpfile::tabByte) {
-        int stop = x + 8 - ((x + 2 * onRow) % 8 + 8) % 8;
-        while (x < stop) put(' ', a);
+        int stop = pen.x + 8 - ((pen.x + 2 * pen.onRow) % 8 + 8) % 8;
+        while (pen.x < stop) put(pen, ' ', pen.attr);
       } else if (b == helpfile::linkByte) {
-        if (i >= len) break;
-        int k = buf_[static_cast<std::size_t>(i++)];
-        if (i + k + 2 > len) break;  // record cut off: the line ends here
-        int target = buf_[static_cast<std::size_t>(i + k)] | buf_[static_cast<std::size_t>(i + k + 1)] << 8;
-        bool listed = links_.size() < linkTable;
-        int col = x;
-        for (int j = 0; j < k; ++j) put(buf_[static_cast<std::size_t>(i + j)], listed ? linkc : normal);
-        i += k + 2;
-        a = normal;
-        put(' ', a);
-        ++onRow;
-        if (listed) {
-          int vis = col >= w_ ? 0 : (col + k > w_ ? w_ - col : k);
-          links_.push_back(Link{row, left_ + 2 + col, vis, target});
-        }
+        if (!drawLink(pen, i, len)) break;
       } else {
-        put(b, a);
+        put(pen, b, pen.attr);
       }
     }
-    while (x < w_) put(' ', a);
-    if (onRow > perRow_) perRow_ = onRow;
+    while (pen.x < w_) put(pen, ' ', pen.attr);
+    if (pen.onRow > perRow_) perRow_ = pen.onRow;
+  }
+
+  // The link record behind a link byte, from buf_[i]: its text in the link
+  // colour, then a blank in the normal colour, which the text goes on in.
+  // False when the record is cut off: the line ends there.
+  bool drawLink(Pen& pen, int& i, int len) {
+    const uint8_t normal = o_[5];
+    if (i >= len) return false;
+    const int k = buf_[static_cast<std::size_t>(i++)];
+    if (i + k + 2 > len) return false;
+    const int target = static_cast<int>(helpfile::readNumber(&buf_[static_cast<std::size_t>(i + k)], 2));
+    const bool listed = links_.size() < linkTable;  // the others are plain text
+    const int col = pen.x;
+    for (int j = 0; j < k; ++j) put(pen, buf_[static_cast<std::size_t>(i + j)], listed ? o_[8] : normal);
+    i += k + 2;
+    pen.attr = normal;
+    put(pen, ' ', pen.attr);
+    ++pen.onRow;
+    if (listed) {
+      int vis = col >= w_ ? 0 : (col + k > w_ ? w_ - col : k);
+      links_.push_back(Link{pen.row, left_ + 2 + col, vis, target});
+    }
+    return true;
   }
 
   void paintLink(int index, uint8_t attr) {
@@ -443,26 +465,26 @@ class Viewer {
 void help(Kit& kit, std::string_view file, std::string_view topic, int legend) {
   auto path = findDataFile(kit.host.disk(), file);
   if (!path) {
-    kit.kiterror = kiterr::helpFile;
+    kit.kitError = kiterr::helpFile;
     return;
   }
   HelpFile f(*path);
   if (!f.ok()) {
-    kit.kiterror = kiterr::helpFile;
+    kit.kitError = kiterr::helpFile;
     return;
   }
   std::string head(helpfile::headerSize, '\0');
   std::optional<helpfile::Header> h;
   if (f.read(head.data(), head.size())) h = helpfile::readHeader(head);
   if (!h || h->width > helpfile::maxWidth) {
-    kit.kiterror = kiterr::helpSignature;
+    kit.kitError = kiterr::helpSignature;
     return;
   }
   std::unique_ptr<Viewer> v;
   try {
     v = std::make_unique<Viewer>(kit, f, h->width, h->highest);
   } catch (const std::bad_alloc&) {
-    kit.kiterror = kiterr::helpMemory;
+    kit.kitError = kiterr::helpMemory;
     return;
   }
   v->legend_ = legend != 0;

@@ -33,7 +33,7 @@ struct Kit {
 
   std::array<WindowSlot, 51> slots{};  // 1 ... 50
   int windowcount = 0;
-  int kiterror = 0;
+  int kitError = 0;
 
   uint8_t textAttr = 7;  // colour of plain output
   // The pair statusline reuses when called with two zero attributes.

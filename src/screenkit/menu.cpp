@@ -297,7 +297,7 @@ std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view ti
   const std::vector<Item> items = parseItems(std::string_view(s).substr(off, len));
   if (items.empty()) return std::nullopt;
   if (m.depth >= maxLevels) {
-    kit.kiterror = kiterr::tooManyPopups;
+    kit.kitError = kiterr::tooManyPopups;
     return std::nullopt;
   }
   const int n = static_cast<int>(items.size());
@@ -498,7 +498,7 @@ void menu(Kit& kit, std::string_view title, std::string& definition, int gap) {
   drawTitleRow(kit, title);
   std::vector<Group> groups = parseGroups(definition);
   if (groups.empty()) {
-    kit.kiterror = kiterr::emptyMenu;
+    kit.kitError = kiterr::emptyMenu;
     return;
   }
   MenuBar bar(kit, definition, std::move(groups), gap);

@@ -46,7 +46,7 @@ void saveRect(const WindowSlot& w, int& r, int& c, int& rows, int& cols) {
 
 WindowSlot* top(Kit& kit) {
   if (kit.windowcount <= 0) {
-    kit.kiterror = kiterr::noWindow;
+    kit.kitError = kiterr::noWindow;
     return nullptr;
   }
   return &kit.slots[static_cast<std::size_t>(kit.windowcount)];
@@ -108,7 +108,7 @@ void paintShadow(Kit& kit, const WindowSlot& w) {
 
 }  // namespace
 
-void initscreen(Kit& kit) { kit.kiterror = 0; }
+void initscreen(Kit& kit) { kit.kitError = 0; }
 
 void initwindows(Kit& kit) {
   for (auto& s : kit.slots) s = WindowSlot{};
@@ -117,7 +117,7 @@ void initwindows(Kit& kit) {
 
 void openwindow(Kit& kit, int row, int col, int rows, int cols, int colour, int frame, int shadow) {
   if (kit.windowcount >= 50) {
-    kit.kiterror = kiterr::stackFull;
+    kit.kitError = kiterr::stackFull;
     return;
   }
   ++kit.windowcount;
@@ -142,7 +142,7 @@ void openwindow(Kit& kit, int row, int col, int rows, int cols, int colour, int 
 
 void closewindow(Kit& kit) {
   if (kit.windowcount <= 0) {
-    kit.kiterror = kiterr::closeEmpty;
+    kit.kitError = kiterr::closeEmpty;
     return;
   }
   WindowSlot& w = kit.slots[static_cast<std::size_t>(kit.windowcount)];
