@@ -165,7 +165,8 @@ std::vector<KeyPress> decode(Input in, bool escaped, const ExtendedKeys& ext) {
 
 std::vector<Binding> extraBindings(const ExtendedKeys& ext) {
   std::vector<Binding> b(std::begin(fixedBindings), std::end(fixedBindings));
-  const std::pair<int, std::initializer_list<const char*>> ctrlKeys[] = {
+  // Ctrl + cursor keys, where the terminal has them.
+  const std::pair<int, std::vector<const char*>> ctrlKeys[] = {
       {ext.ctrlLeft, {"\033[1;5D", "\033[5D", "\033Od"}},
       {ext.ctrlRight, {"\033[1;5C", "\033[5C", "\033Oc"}},
       {ext.ctrlHome, {"\033[1;5H"}},
@@ -174,7 +175,7 @@ std::vector<Binding> extraBindings(const ExtendedKeys& ext) {
       {ext.ctrlPgdn, {"\033[6;5~"}},
   };
   for (const auto& [code, sequences] : ctrlKeys) {
-    if (code < 0) continue;  // the terminal has no such key
+    if (code < 0) continue;
     for (const char* sequence : sequences) b.push_back({sequence, code});
   }
   return b;
