@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "platform/keys.h"
 #include "screenkit/kit.h"
 
 namespace zk {
