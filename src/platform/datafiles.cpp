@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Host names are UTF-8, where only the ASCII letters have a case to ignore
+// (the code page 437 rule would fold bytes of multi-byte characters).
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -46,17 +47,6 @@ int errorForErrno(int e, bool pathPart) {
 }
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(cp437::capital(static_cast<uint8_t>(c)));
-  return out;
-}
-
-std::string trimRight(std::string_view s) {
-  auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 // A host name in code page 437, or nothing when one of its characters has no
 // byte there (such files do not exist for the program).
@@ -109,10 +99,9 @@ std::optional<fs::path> findEntry(const fs::path& dir, std::string_view name) {
   std::error_code ec;
   fs::path exact = dir / cp437::toUtf8(name);
   if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-  const std::string want = upper(name);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     auto dos = hostToDos(it->path().filename().string());
-    if (dos && upper(*dos) == want) return it->path();
+    if (dos && sameNoCase(*dos, name)) return it->path();
   }
   return std::nullopt;
 }
@@ -149,7 +138,7 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
                              std::vector<std::string>& dosParts) {
   std::vector<fs::path> stack{root};
   for (const auto& part : parts) {
-    std::string p = trimRight(part);
+    std::string p(trimRight(part));
     if (p == "." || p.empty()) continue;
     if (p == "..") {
       if (stack.size() > 1) {
@@ -163,7 +152,7 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
     std::error_code ec;
     if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
     stack.push_back(*found);
-    dosParts.push_back(upper(p));
+    dosParts.push_back(upperText(p));
   }
   return stack.back();
 }
@@ -172,7 +161,13 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
 
 Disk::Disk(const fs::path& start, std::string_view drives) {
   roots_['C'] = "/";
-  // "D=/data;E=/mnt/stick"
+  mapDrives(drives);
+  for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
+  startIn(start);
+}
+
+// "D=/data;E=/mnt/stick": entries that name no directory are left out.
+void Disk::mapDrives(std::string_view drives) {
   std::size_t pos = 0;
   std::string mapping(drives);
   while (pos < mapping.size()) {
@@ -187,9 +182,11 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
       if (!ec && fs::is_directory(p, ec)) roots_[letter] = p;
     }
   }
-  for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
+}
 
-  // The drive whose root is the longest prefix of the start directory.
+// The drive whose root is the longest prefix of the start directory becomes
+// current, with the start directory as its current directory.
+void Disk::startIn(const fs::path& start) {
   std::error_code ec;
   fs::path s = fs::weakly_canonical(start, ec);
   if (ec) s = start;
@@ -212,7 +209,7 @@ Disk::Disk(const fs::path& start, std::string_view drives) {
     auto p = part.string();
     if (p.empty() || p == "." || p == "..") continue;
     auto name = hostToDos(p);
-    dos.append("\\").append(upper(name ? *name : p));
+    dos.append("\\").append(upperText(name ? *name : p));
   }
   if (dos.empty()) dos.assign(1, '\\');
   cwd_[drive_] = std::move(dos);
@@ -237,8 +234,7 @@ std::string Disk::curdir() const { return cwd_.at(drive_); }
 
 void Disk::chdrive(std::string_view drive) {
   if (drive.empty()) return;
-  char c = drive[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const char c = static_cast<char>(cp437::capital(static_cast<uint8_t>(drive[0])));
   if (c < 'A' || c > 'Z') return;
   if (roots_.count(c)) drive_ = c;
 }
@@ -268,8 +264,8 @@ fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) 
   return *dir;
 }
 
-void Disk::chdir(std::string_view dospath) {
-  std::string path = trimRight(dospath);
+void Disk::chdir(std::string_view dosPath) {
+  std::string path(trimRight(dosPath));
   char letter = splitDrive(path);
   if (path.empty()) return;
   std::string dos;
@@ -286,7 +282,7 @@ uint64_t Disk::freeBytes() const {
 }
 
 std::vector<std::string> Disk::search(std::string_view mask) const {
-  std::string m = trimRight(mask);
+  std::string m(trimRight(mask));
   // A mask may name a drive and a directory in front of the file pattern.
   char letter = splitDrive(m);
   fs::path dir;
@@ -297,11 +293,11 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   } else {
     dir = walkDir(letter, {}, nullptr);
   }
-  m = upper(m);
+  m = upperText(m);
   if (m.empty()) m = "*.*";
   auto dot = m.find('.');
-  std::string mbase = m.substr(0, dot).substr(0, 8);
-  std::string mext = dot == std::string::npos ? std::string() : m.substr(dot + 1).substr(0, 3);
+  std::string maskBase = m.substr(0, dot).substr(0, 8);
+  std::string maskExt = dot == std::string::npos ? std::string() : m.substr(dot + 1).substr(0, 3);
 
   std::vector<std::string> out;
   std::error_code ec;
@@ -313,9 +309,9 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
     auto name = hostToDos(it->path().filename().string());
     std::string base, ext;
     if (!name || !split83(*name, base, ext)) continue;
-    base = upper(base);
-    ext = upper(ext);
-    if (matchField(mbase, base) && matchField(mext, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
+    base = upperText(base);
+    ext = upperText(ext);
+    if (matchField(maskBase, base) && matchField(maskExt, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
   }
   if (ec) raise(errorForErrno(ec.value(), true));
   std::sort(out.begin(), out.end());
@@ -324,16 +320,16 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   return out;
 }
 
-fs::path Disk::resolve(std::string_view dosname) const {
-  std::string name = trimRight(dosname);
+fs::path Disk::resolve(std::string_view dosName) const {
+  std::string name(trimRight(dosName));
   char letter = splitDrive(name);
   auto slash = name.find_last_of("\\/");
   std::string dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   // Blanks padding the name part do not belong to the name.
   auto dot = file.find('.');
-  std::string base = trimRight(file.substr(0, dot));
-  std::string ext = dot == std::string::npos ? std::string() : trimRight(file.substr(dot + 1));
+  std::string base(trimRight(file.substr(0, dot)));
+  std::string ext = dot == std::string::npos ? std::string() : std::string(trimRight(file.substr(dot + 1)));
   file = ext.empty() ? base : base + "." + ext;
   if (base.empty() || base == "." || base == "..") raise(err::badFileName);
   for (unsigned char c : file) {

@@ -33,7 +33,7 @@ class Disk {
   void chdrive(std::string_view drive);
   // Changes the current directory of the current drive (or of the drive the
   // path names); error 76 when it does not exist.
-  void chdir(std::string_view dospath);
+  void chdir(std::string_view dosPath);
   uint64_t freeBytes() const;
 
   // Ordinary, non-hidden files whose names fit 8.3, in upper case and sorted,
@@ -49,12 +49,14 @@ class Disk {
   // directory. An existing file is found whatever its case; blanks padding the
   // name part ("TOUR1   .TOU") and the end are not part of the name. A name
   // that is not a valid DOS name is error 64; a missing directory error 76.
-  std::filesystem::path resolve(std::string_view dosname) const;
+  std::filesystem::path resolve(std::string_view dosName) const;
 
   // The host directory that is current.
   std::filesystem::path hostCwd() const;
 
  private:
+  void mapDrives(std::string_view drives);
+  void startIn(const std::filesystem::path& start);
   std::filesystem::path driveRoot(char letter) const;
   // Takes a leading "X:" off path and returns its drive (else the current
   // one); error 76 for a drive that does not exist.

@@ -18,7 +18,7 @@ std::optional<KeyPress> Keyboard::take() {
 }
 
 int Keyboard::lastkey() const {
-  KeyWord w = lastword();
+  KeyWord w = lastWord();
   uint8_t c = charOf(w);
   return (c == 0 || c >= 128) ? scanOf(w) : c;
 }

@@ -22,7 +22,7 @@ class Keyboard {
   // Takes the next waiting key.
   std::optional<KeyPress> take();
   // The key most recently taken: the word just before the head.
-  KeyWord lastword() const { return ring_[static_cast<std::size_t>(prev(head_))]; }
+  KeyWord lastWord() const { return ring_[static_cast<std::size_t>(prev(head_))]; }
   // Character code, or the scan code when the character code is 0 or >= 128.
   int lastkey() const;
   // Discards the waiting keys (tail := head); lastkey is unaffected.

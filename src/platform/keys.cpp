@@ -23,11 +23,11 @@ constexpr std::array<uint8_t, 128> asciiScan = [] {
       t[static_cast<unsigned char>(shifted[r][i])] = static_cast<uint8_t>(starts[r] + i);
     }
   }
-  t[' '] = 0x39;
-  t['\t'] = 0x0F;
-  t['\r'] = 0x1C;
-  t[27] = 0x01;
-  t[8] = 0x0E;
+  t[' '] = scan::space;
+  t[chr::tab] = scan::tab;
+  t[chr::enter] = scan::enter;
+  t[chr::esc] = scan::esc;
+  t[chr::backspace] = scan::backspace;
   return t;
 }();
 

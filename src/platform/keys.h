@@ -16,6 +16,9 @@ constexpr KeyWord keyword(uint8_t ch, uint8_t scan) { return static_cast<KeyWord
 constexpr uint8_t charOf(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
 constexpr uint8_t scanOf(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
 
+// A function, cursor or Alt key (character code 0) with this scan code.
+constexpr bool isScan(KeyWord k, uint8_t scanCode) { return charOf(k) == 0 && scanOf(k) == scanCode; }
+
 // Shift state bit that marks Alt held (or an Alt + keypad character).
 inline constexpr uint8_t shiftAlt = 0x08;
 
@@ -24,9 +27,11 @@ struct KeyPress {
   uint8_t shift = 0;
 };
 
-// Character codes of the keys that lastkey and commandkey report by character.
+// Character codes of the keys that lastkey and commandkey report by
+// character, and of the control keys the editors act on.
 namespace chr {
 inline constexpr uint8_t backspace = 8, tab = 9, enter = 13, esc = 27;
+inline constexpr uint8_t ctrlR = 18, ctrlU = 21, ctrlY = 25;
 }  // namespace chr
 
 namespace scan {
@@ -36,33 +41,25 @@ inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f
 inline constexpr uint8_t home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79, down = 80, pgdn = 81, ins = 82,
                          del = 83;
 inline constexpr uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPgdn = 118, ctrlHome = 119, ctrlPgup = 132;
+// Shift, Ctrl and Alt + F1; F2 ... F10 follow each of them.
 inline constexpr uint8_t shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
 }  // namespace scan
 
 namespace key {
-inline constexpr KeyWord enter = keyword(13, scan::enter);
-inline constexpr KeyWord esc = keyword(27, scan::esc);
-inline constexpr KeyWord tab = keyword(9, scan::tab);
-inline constexpr KeyWord backtab = keyword(0, scan::tab);
-inline constexpr KeyWord backspace = keyword(8, scan::backspace);
-inline constexpr KeyWord space = keyword(' ', scan::space);
-inline constexpr KeyWord up = keyword(0, scan::up);
-inline constexpr KeyWord down = keyword(0, scan::down);
-inline constexpr KeyWord left = keyword(0, scan::left);
-inline constexpr KeyWord right = keyword(0, scan::right);
-inline constexpr KeyWord home = keyword(0, scan::home);
-inline constexpr KeyWord end = keyword(0, scan::end);
-inline constexpr KeyWord pgup = keyword(0, scan::pgup);
-inline constexpr KeyWord pgdn = keyword(0, scan::pgdn);
-inline constexpr KeyWord ins = keyword(0, scan::ins);
-inline constexpr KeyWord del = keyword(0, scan::del);
-inline constexpr KeyWord ctrlLeft = keyword(0, scan::ctrlLeft);
-inline constexpr KeyWord ctrlRight = keyword(0, scan::ctrlRight);
-inline constexpr KeyWord altF1 = keyword(0, scan::altF1);
-constexpr KeyWord f(int n) {
-  return n <= 10 ? keyword(0, static_cast<uint8_t>(scan::f1 + n - 1))
-                 : keyword(0, static_cast<uint8_t>(scan::f11 + n - 11));
-}
+// Function, cursor and Alt keys: character code 0 and the scan code.
+constexpr KeyWord extended(uint8_t scanCode) { return keyword(0, scanCode); }
+
+inline constexpr KeyWord enter = keyword(chr::enter, scan::enter), esc = keyword(chr::esc, scan::esc),
+                         tab = keyword(chr::tab, scan::tab), backspace = keyword(chr::backspace, scan::backspace),
+                         space = keyword(' ', scan::space);
+inline constexpr KeyWord up = extended(scan::up), down = extended(scan::down), left = extended(scan::left),
+                         right = extended(scan::right), home = extended(scan::home), end = extended(scan::end),
+                         pgup = extended(scan::pgup), pgdn = extended(scan::pgdn);
+inline constexpr KeyWord ins = extended(scan::ins), del = extended(scan::del), ctrlLeft = extended(scan::ctrlLeft),
+                         ctrlRight = extended(scan::ctrlRight), backtab = extended(scan::tab),
+                         altF1 = extended(scan::altF1);
+// F1 ... F12.
+constexpr KeyWord f(int n) { return extended(static_cast<uint8_t>(n <= 10 ? scan::f1 + n - 1 : scan::f11 + n - 11)); }
 // Ctrl + letter: the control code with the letter's scan code.
 KeyWord ctrl(char letter);
 // Alt + letter: character 0 and the letter's scan code.
@@ -72,11 +69,11 @@ KeyWord alt(char letter);
 // Scan code of a US keyboard key that produces this ASCII character (its
 // lower-case form), 0 if none. The umlauts sit where a German keyboard has
 // them.
-uint8_t scanForChar(uint8_t cp437char);
+uint8_t scanForChar(uint8_t cp437Char);
 // The letter whose key has this scan code ('A' ... 'Z'), 0 if none.
 char letterForScan(uint8_t scan);
 // The key word for a typed CP437 character (character and scan code).
-KeyWord keyForChar(uint8_t cp437char);
+KeyWord keyForChar(uint8_t cp437Char);
 
 // Readable key names for scripts and diagnostics: "F1", "Enter", "Esc", "Up",
 // "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Tab",

@@ -52,13 +52,13 @@ std::string plain(double v) { return plaintext(v) + " "; }
 namespace {
 
 // Every decimal digit of a finite double, as "%.Nf" writes it with enough
-// places for its lowest binary digit (and at least `atleast` places).
-std::string exactdecimal(double v, int atleast) {
+// places for its lowest binary digit (and at least `atLeast` places).
+std::string exactDecimal(double v, int atLeast) {
   int exp = 0;
   std::frexp(v, &exp);
   // v is an integer of 53 bits times 2^(exp - 53); each binary place below the
   // point takes one decimal place.
-  const int places = std::max(atleast, 53 - exp);
+  const int places = std::max(atLeast, 53 - exp);
   // Enough room for 309 integer digits, the sign, the point and the places.
   std::string s(static_cast<std::size_t>(places) + 320, '\0');
   auto r = std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed, places);
@@ -80,17 +80,17 @@ void increment(std::string& digits) {
 
 // v rounded to `decimals` places, an exact half away from zero; no sign when
 // the result is zero.
-std::string roundedaway(double v, int decimals) {
-  std::string s = exactdecimal(v, decimals + 1);
+std::string roundedAway(double v, int decimals) {
+  std::string s = exactDecimal(v, decimals + 1);
   const bool negative = s.front() == '-';
   if (negative) s.erase(0, 1);
   const auto point = s.find('.');
   std::string digits = s.substr(0, point) + s.substr(point + 1, static_cast<std::size_t>(decimals));
   // The expansion is exact, so a 5 at the next place means half or more.
   if (s[point + 1 + static_cast<std::size_t>(decimals)] >= '5') increment(digits);
-  const auto intlen = digits.size() - static_cast<std::size_t>(decimals);
-  std::string out = digits.substr(0, intlen);
-  if (decimals > 0) out.append(".").append(digits.substr(intlen));
+  const auto intLength = digits.size() - static_cast<std::size_t>(decimals);
+  std::string out = digits.substr(0, intLength);
+  if (decimals > 0) out.append(".").append(digits.substr(intLength));
   if (negative && digits.find_first_not_of('0') != std::string::npos) out.insert(out.begin(), '-');
   return out;
 }
@@ -107,7 +107,7 @@ std::string picture(double v, std::string_view pic) {
   int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(pic.size() - dot - 1);
   std::string s;
   if (std::isfinite(v)) {
-    s = roundedaway(v, decimals);
+    s = roundedAway(v, decimals);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
   } else {
     char buf[64];

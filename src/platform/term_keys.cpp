@@ -3,6 +3,9 @@
 #include <curses.h>
 
 #include <array>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -15,44 +18,19 @@ struct CodeKey {
   KeyWord word;
 };
 
-constexpr KeyWord withScan(uint8_t s) { return keyword(0, s); }
+// Function keys by their curses number: F1-F12 themselves; in xterm's
+// numbering F13-F22 are Shift + F1-F10, F25-F34 Ctrl + F1-F10, F49 Alt + F1.
+std::optional<KeyWord> functionKey(int code) {
+  const int n = code - KEY_F0;
+  if (n >= 1 && n <= 12) return key::f(n);
+  if (n >= 13 && n <= 22) return key::extended(static_cast<uint8_t>(scan::shiftF1 + n - 13));
+  if (n >= 25 && n <= 34) return key::extended(static_cast<uint8_t>(scan::ctrlF1 + n - 25));
+  if (n == 49) return key::altF1;
+  return std::nullopt;
+}
 
-// Every curses key code the program knows, in one place.
+// Every other curses key code the program knows, in one place.
 constexpr CodeKey codeTable[] = {
-    {KEY_F(1), key::f(1)},
-    {KEY_F(2), key::f(2)},
-    {KEY_F(3), key::f(3)},
-    {KEY_F(4), key::f(4)},
-    {KEY_F(5), key::f(5)},
-    {KEY_F(6), key::f(6)},
-    {KEY_F(7), key::f(7)},
-    {KEY_F(8), key::f(8)},
-    {KEY_F(9), key::f(9)},
-    {KEY_F(10), key::f(10)},
-    {KEY_F(11), key::f(11)},
-    {KEY_F(12), key::f(12)},
-    // xterm numbering: F13-F22 are Shift+F1-F10, F25-F34 Ctrl, F49-F58 Alt.
-    {KEY_F(13), withScan(84)},
-    {KEY_F(14), withScan(85)},
-    {KEY_F(15), withScan(86)},
-    {KEY_F(16), withScan(87)},
-    {KEY_F(17), withScan(88)},
-    {KEY_F(18), withScan(89)},
-    {KEY_F(19), withScan(90)},
-    {KEY_F(20), withScan(91)},
-    {KEY_F(21), withScan(92)},
-    {KEY_F(22), withScan(93)},
-    {KEY_F(25), withScan(94)},
-    {KEY_F(26), withScan(95)},
-    {KEY_F(27), withScan(96)},
-    {KEY_F(28), withScan(97)},
-    {KEY_F(29), withScan(98)},
-    {KEY_F(30), withScan(99)},
-    {KEY_F(31), withScan(100)},
-    {KEY_F(32), withScan(101)},
-    {KEY_F(33), withScan(102)},
-    {KEY_F(34), withScan(103)},
-    {KEY_F(49), key::altF1},
     {KEY_UP, key::up},
     {KEY_DOWN, key::down},
     {KEY_LEFT, key::left},
@@ -80,7 +58,8 @@ constexpr CodeKey codeTable[] = {
 
 // Control characters that are keys of their own rather than Ctrl+letter.
 constexpr CodeKey controlTable[] = {
-    {13, key::enter}, {10, key::enter}, {27, key::esc}, {9, key::tab}, {8, key::backspace}, {127, key::backspace},
+    {chr::enter, key::enter},         {'\n', key::enter},    {chr::esc, key::esc}, {chr::tab, key::tab},
+    {chr::backspace, key::backspace}, {127, key::backspace},
 };
 
 // Alt+1 ... Alt+9, Alt+0 stand in for F1 ... F10 where a desktop terminal
@@ -92,14 +71,15 @@ std::vector<KeyPress> plain(Input in, const ExtendedKeys& ext) {
     const std::array<std::pair<int, KeyWord>, 6> extended = {{
         {ext.ctrlLeft, key::ctrlLeft},
         {ext.ctrlRight, key::ctrlRight},
-        {ext.ctrlHome, withScan(scan::ctrlHome)},
-        {ext.ctrlEnd, withScan(scan::ctrlEnd)},
-        {ext.ctrlPgup, withScan(scan::ctrlPgup)},
-        {ext.ctrlPgdn, withScan(scan::ctrlPgdn)},
+        {ext.ctrlHome, key::extended(scan::ctrlHome)},
+        {ext.ctrlEnd, key::extended(scan::ctrlEnd)},
+        {ext.ctrlPgup, key::extended(scan::ctrlPgup)},
+        {ext.ctrlPgdn, key::extended(scan::ctrlPgdn)},
     }};
     for (const auto& [code, word] : extended) {
       if (code >= 0 && code == in.value) return {KeyPress{word, 0}};
     }
+    if (auto f = functionKey(in.value)) return {KeyPress{*f, 0}};
     for (const auto& k : codeTable) {
       if (k.code == in.value) return {KeyPress{k.word, 0}};
     }
@@ -114,6 +94,57 @@ std::vector<KeyPress> plain(Input in, const ExtendedKeys& ext) {
   if (b < 0) return {};
   return {KeyPress{keyForChar(static_cast<uint8_t>(b)), 0}};
 }
+
+// Sequences of keys every terminal has, in the spellings of the common ones.
+constexpr Binding fixedBindings[] = {
+    // Linux console.
+    {"\033[[A", KEY_F(1)},
+    {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},
+    {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},
+    // vt100/xterm and vt220/rxvt function keys.
+    {"\033OP", KEY_F(1)},
+    {"\033OQ", KEY_F(2)},
+    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},
+    {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)},
+    {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)},
+    {"\033[23~", KEY_F(11)},
+    {"\033[24~", KEY_F(12)},
+    // Cursor keys in both cursor modes: not every terminal obeys the
+    // application mode that keypad() asks for.
+    {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},
+    {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},
+    {"\033OD", KEY_LEFT},
+    // Home and End in their many spellings.
+    {"\033[1~", KEY_HOME},
+    {"\033[7~", KEY_HOME},
+    {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[8~", KEY_END},
+    {"\033[F", KEY_END},
+    {"\033OF", KEY_END},
+    {"\033[2~", KEY_IC},
+    {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE},
+    {"\033[6~", KEY_NPAGE},
+    {"\033[Z", KEY_BTAB},
+};
 
 }  // namespace
 
@@ -133,65 +164,20 @@ std::vector<KeyPress> decode(Input in, bool escaped, const ExtendedKeys& ext) {
 }
 
 std::vector<Binding> extraBindings(const ExtendedKeys& ext) {
-  std::vector<Binding> b = {
-      // Linux console.
-      {"\033[[A", KEY_F(1)},
-      {"\033[[B", KEY_F(2)},
-      {"\033[[C", KEY_F(3)},
-      {"\033[[D", KEY_F(4)},
-      {"\033[[E", KEY_F(5)},
-      // vt100/xterm and vt220/rxvt function keys.
-      {"\033OP", KEY_F(1)},
-      {"\033OQ", KEY_F(2)},
-      {"\033OR", KEY_F(3)},
-      {"\033OS", KEY_F(4)},
-      {"\033[11~", KEY_F(1)},
-      {"\033[12~", KEY_F(2)},
-      {"\033[13~", KEY_F(3)},
-      {"\033[14~", KEY_F(4)},
-      {"\033[15~", KEY_F(5)},
-      {"\033[17~", KEY_F(6)},
-      {"\033[18~", KEY_F(7)},
-      {"\033[19~", KEY_F(8)},
-      {"\033[20~", KEY_F(9)},
-      {"\033[21~", KEY_F(10)},
-      {"\033[23~", KEY_F(11)},
-      {"\033[24~", KEY_F(12)},
-      // Cursor keys in both cursor modes: not every terminal obeys the
-      // application mode that keypad() asks for.
-      {"\033[A", KEY_UP},
-      {"\033[B", KEY_DOWN},
-      {"\033[C", KEY_RIGHT},
-      {"\033[D", KEY_LEFT},
-      {"\033OA", KEY_UP},
-      {"\033OB", KEY_DOWN},
-      {"\033OC", KEY_RIGHT},
-      {"\033OD", KEY_LEFT},
-      // Home and End in their many spellings.
-      {"\033[1~", KEY_HOME},
-      {"\033[7~", KEY_HOME},
-      {"\033[H", KEY_HOME},
-      {"\033OH", KEY_HOME},
-      {"\033[4~", KEY_END},
-      {"\033[8~", KEY_END},
-      {"\033[F", KEY_END},
-      {"\033OF", KEY_END},
-      {"\033[2~", KEY_IC},
-      {"\033[3~", KEY_DC},
-      {"\033[5~", KEY_PPAGE},
-      {"\033[6~", KEY_NPAGE},
-      {"\033[Z", KEY_BTAB},
+  std::vector<Binding> b(std::begin(fixedBindings), std::end(fixedBindings));
+  // Ctrl + cursor keys, where the terminal has them.
+  const std::pair<int, std::vector<const char*>> ctrlKeys[] = {
+      {ext.ctrlLeft, {"\033[1;5D", "\033[5D", "\033Od"}},
+      {ext.ctrlRight, {"\033[1;5C", "\033[5C", "\033Oc"}},
+      {ext.ctrlHome, {"\033[1;5H"}},
+      {ext.ctrlEnd, {"\033[1;5F"}},
+      {ext.ctrlPgup, {"\033[5;5~"}},
+      {ext.ctrlPgdn, {"\033[6;5~"}},
   };
-  auto add = [&](int code, std::initializer_list<const char*> seqs) {
-    if (code < 0) return;
-    for (const char* s : seqs) b.push_back({s, code});
-  };
-  add(ext.ctrlLeft, {"\033[1;5D", "\033[5D", "\033Od"});
-  add(ext.ctrlRight, {"\033[1;5C", "\033[5C", "\033Oc"});
-  add(ext.ctrlHome, {"\033[1;5H"});
-  add(ext.ctrlEnd, {"\033[1;5F"});
-  add(ext.ctrlPgup, {"\033[5;5~"});
-  add(ext.ctrlPgdn, {"\033[6;5~"});
+  for (const auto& [code, sequences] : ctrlKeys) {
+    if (code < 0) continue;
+    for (const char* sequence : sequences) b.push_back({sequence, code});
+  }
   return b;
 }
 

@@ -368,7 +368,7 @@ class TerminalHost : public Host {
         continue;
       }
       bool escaped = false;
-      if (!in.keycode && in.value == 27) {
+      if (!in.keycode && in.value == chr::esc) {
         // ESC followed at once by another key is Alt + that key.
         wint_t next = 0;
         int r2 = get_wch(&next);

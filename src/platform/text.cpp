@@ -16,6 +16,12 @@ std::string_view trimBlanks(std::string_view s) {
   return b == std::string_view::npos ? std::string_view() : trimRight(s.substr(b));
 }
 
+std::string upperText(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(cp437::capital(static_cast<uint8_t>(c)));
+  return out;
+}
+
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && compareText(a, b, 1, static_cast<int>(a.size()), 1) == -1;
 }

@@ -2,6 +2,7 @@
 // without regard to case (code page 437 capitals).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zk {
@@ -10,6 +11,8 @@ namespace zk {
 std::string_view trimRight(std::string_view s);
 // s without its leading and trailing blanks.
 std::string_view trimBlanks(std::string_view s);
+// s with every letter raised to its code page 437 capital.
+std::string upperText(std::string_view s);
 // Equal texts, capitals and small letters alike.
 bool sameNoCase(std::string_view a, std::string_view b);
 // -1 when count characters of a and b from start (1-based) are equal, else 0;

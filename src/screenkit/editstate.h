@@ -7,7 +7,7 @@
 namespace zk {
 
 struct EditorState {
-  std::array<uint8_t, 50> exitkeys{};  // editfields' own exit key list
+  std::array<uint8_t, 50> exitKeys{};  // editfields' own exit key list
 };
 
 }  // namespace zk

@@ -18,24 +18,28 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/datafiles.h"
+#include "platform/keys.h"
+#include "platform/text.h"
+#include "screenkit/fieldedit.h"
+#include "screenkit/helpformat.h"
 #include "screenkit/windows.h"
 
 namespace zk {
 
 namespace {
 
-constexpr std::string_view signature = "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
-static_assert(signature.size() == 47);
+using helpfile::DirEntry;
 
-constexpr int maxWidth = 74;
-constexpr int lineTable = 250;  // offsets of lines 1 ... 249
-constexpr int linkTable = 166;
-constexpr int fieldWidth = 30;
+constexpr int lineTable = helpfile::maxLines + 1;  // offsets of lines 1 ... 249
+constexpr int linkTable = helpfile::maxLinks;
+constexpr int fieldWidth = 30;   // the search field
+constexpr int searchCells = 39;  // its label and the field on the frame line
 
 constexpr std::array<std::array<uint8_t, 9>, 5> presets{{
     {0x02, 0x31, 0xC4, 0x02, 0x3F, 0x30, 0x34, 0x7F, 0x31},
@@ -84,23 +88,9 @@ class HelpFile {
   uint64_t size_ = 0, pos_ = 0;
 };
 
-struct DirEntry {
-  std::string name;
-  uint32_t offset = 0;
-  int lines = 0;
-};
-
 struct Link {
   int row, col, len, target;
 };
-
-uint8_t upper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  if (c == 0x84) return 0x8E;  // ä
-  if (c == 0x94) return 0x99;  // ö
-  if (c == 0x81) return 0x9A;  // ü
-  return c;
-}
 
 class Viewer {
  public:
@@ -108,27 +98,22 @@ class Viewer {
       : kit_(kit), f_(f), w_(width), highest_(highest), o_(kit.help.outfit) {
     top_ = kit.help.top;
     height_ = kit.help.height;
-    left_ = (80 - w_ - 5) / 2 + 1;
+    left_ = (Screen::cols - w_ - 5) / 2 + 1;
     rows_ = height_ - 4 > 0 ? height_ - 4 : 0;
     lineOffsets_.resize(lineTable);
-    buf_.resize(static_cast<std::size_t>(w_ + 20));
+    buf_.resize(static_cast<std::size_t>(w_ + helpfile::lineSlack));
     links_.reserve(linkTable);
   }
 
   // Reads the directory entry by entry; calls fn(number, entry) until it
   // returns true. False when the entries ran out or could not be read.
   template <typename Fn>
-  bool scan(Fn fn) {
-    if (!f_.seek(50)) return false;
+  bool forEachEntry(Fn fn) {
+    if (!f_.seek(helpfile::headerSize)) return false;
+    auto read = [this](void* to, std::size_t n) { return f_.read(to, n); };
     for (int t = 0; t <= highest_; ++t) {
       DirEntry e;
-      uint8_t len = 0, n = 0;
-      uint8_t off[4];
-      if (!f_.byte(len)) return false;
-      e.name.resize(len);
-      if (!f_.read(e.name.data(), len) || !f_.read(off, 4) || !f_.byte(n)) return false;
-      e.offset = static_cast<uint32_t>(off[0] | off[1] << 8 | off[2] << 16) | static_cast<uint32_t>(off[3]) << 24;
-      e.lines = n;
+      if (!helpfile::readEntry(read, e)) return false;
       if (fn(t, e)) return true;
     }
     return false;
@@ -136,7 +121,7 @@ class Viewer {
 
   int findTopic(std::string_view name, bool prefix) {
     int found = -1;
-    scan([&](int t, const DirEntry& e) {
+    forEachEntry([&](int t, const DirEntry& e) {
       bool hit = prefix ? std::string_view(e.name).starts_with(name) : e.name == name;
       if (hit) found = t;
       return hit;
@@ -147,60 +132,16 @@ class Viewer {
   void run(std::string_view startName) {
     int start = findTopic(startName, false);
     cur_ = {start < 0 ? 1 : start, 0, 1};
-
-    openwindow(kit_, top_, left_, height_, w_ + 4, o_[1], o_[0], o_[3]);
-    openwindow(kit_, 25, 1, 1, 80, 0, 0, 0);
-    if (legend_) helplegend(kit_);
-    for (int c = 0; c < w_ + 2; ++c) kit_.screen.put(top_ + 2, left_ + 1 + c, o_[2], o_[1]);
-
+    openWindows();
     bool load = true;
     for (;;) {
-      if (load) {
-        loadTopic();
-        drawTitle();
-        cur_.top = clampTop(cur_.top);
-        drawPage();
-        clearkeys(kit_);
-        load = false;
-      }
+      if (load) showTopic();
       showSelection();
       KeyPress k = getkey(kit_);
-      uint8_t ch = charOf(k.word), sc = scanOf(k.word);
       if (k.word == key::esc) break;
-      if (ch == 0) {
-        switch (sc) {
-          case scan::right: select(sel() + 1); break;
-          case scan::left:
-          case scan::tab: select(sel() - 1); break;  // Shift + TAB
-          case scan::down:
-            if (perRow_) select(sel() + perRow_);
-            break;
-          case scan::up:
-            if (perRow_) select(sel() - perRow_);
-            break;
-          case scan::home: select(1); break;
-          case scan::end: select(static_cast<int>(links_.size())); break;
-          case scan::pgdn: scroll(rows_); break;
-          case scan::pgup: scroll(-rows_); break;
-          case scan::f1: load = go(0); break;
-          case scan::altF1: load = back(); break;
-          default: break;
-        }
-      } else if (ch == '+' || (ch == '2' && sc == scan::down)) {
-        scroll(1);
-      } else if (ch == '-' || (ch == '8' && sc == scan::up)) {
-        scroll(-1);
-      } else if (k.word == key::enter) {
-        if (!links_.empty()) load = go(links_[static_cast<std::size_t>(sel() - 1)].target);
-      } else if (ch == 9) {
-        load = back();
-      } else if (ch >= 32) {
-        load = search(ch);
-      }
+      load = charOf(k.word) == 0 ? commandKey(scanOf(k.word)) : typedKey(k);
     }
-    kit_.help.prevTopic = cur_.topic;
-    kit_.help.prevTopLine = cur_.top;
-    kit_.help.prevLink = cur_.link;
+    remember(cur_);
     closewindow(kit_);
     closewindow(kit_);
   }
@@ -211,6 +152,69 @@ class Viewer {
   struct Place {
     int topic, top, link;
   };
+
+  // The help window, and row 25 saved under a window of colour 0.
+  void openWindows() {
+    openwindow(kit_, top_, left_, height_, w_ + 4, o_[1], o_[0], o_[3]);
+    openwindow(kit_, 25, 1, 1, 80, 0, 0, 0);
+    if (legend_) helplegend(kit_);
+    for (int c = 0; c < w_ + 2; ++c) kit_.screen.put(top_ + 2, left_ + 1 + c, o_[2], o_[1]);
+  }
+
+  void showTopic() {
+    loadTopic();
+    drawTitle();
+    cur_.top = clampTop(cur_.top);
+    drawPage();
+    clearkeys(kit_);
+  }
+
+  // A function or cursor key; true when another topic is to be shown.
+  bool commandKey(uint8_t sc) {
+    switch (sc) {
+      case scan::right: select(sel() + 1); break;
+      case scan::left:
+      case scan::tab: select(sel() - 1); break;  // Shift + TAB
+      case scan::down:
+        if (perRow_) select(sel() + perRow_);
+        break;
+      case scan::up:
+        if (perRow_) select(sel() - perRow_);
+        break;
+      case scan::home: select(1); break;
+      case scan::end: select(static_cast<int>(links_.size())); break;
+      case scan::pgdn: scroll(rows_); break;
+      case scan::pgup: scroll(-rows_); break;
+      case scan::f1: return go(0);
+      case scan::altF1: return back();
+      default: break;
+    }
+    return false;
+  }
+
+  // A key with a character code; true when another topic is to be shown.
+  bool typedKey(const KeyPress& k) {
+    const uint8_t ch = charOf(k.word), sc = scanOf(k.word);
+    if (ch == '+' || (ch == '2' && sc == scan::down)) {  // Shift + keypad 2
+      scroll(1);
+    } else if (ch == '-' || (ch == '8' && sc == scan::up)) {
+      scroll(-1);
+    } else if (k.word == key::enter) {
+      if (!links_.empty()) return go(links_[static_cast<std::size_t>(sel() - 1)].target);
+    } else if (ch == chr::tab) {
+      return back();
+    } else if (ch >= 32) {
+      return search(ch);
+    }
+    return false;
+  }
+
+  // The place that going back returns to.
+  void remember(const Place& p) {
+    kit_.help.prevTopic = p.topic;
+    kit_.help.prevTopLine = p.top;
+    kit_.help.prevLink = p.link;
+  }
 
   int sel() const { return cur_.link; }
 
@@ -223,7 +227,7 @@ class Viewer {
     title_.clear();
     lines_ = 0;
     DirEntry entry;
-    bool have = scan([&](int t, const DirEntry& e) {
+    bool have = forEachEntry([&](int t, const DirEntry& e) {
       if (t != cur_.topic) return false;
       entry = e;
       return true;
@@ -280,44 +284,66 @@ class Viewer {
     }
   }
 
+  // Where the next character of a text row goes, in which colour, and the
+  // links met on the row so far.
+  struct Pen {
+    int row;
+    uint8_t attr;
+    int x = 0;
+    int onRow = 0;
+  };
+
+  // Nothing is drawn past W columns.
+  void put(Pen& pen, uint8_t ch, uint8_t attr) {
+    if (pen.x < w_) kit_.screen.put(pen.row, left_ + 2 + pen.x, ch, attr);
+    ++pen.x;
+  }
+
+  // The stored line in buf_[0, len) on a text row, padded with blanks in
+  // the colour current at its end.
   void drawLine(int row, int len) {
-    const uint8_t normal = o_[5], high = o_[6], linkc = o_[8];
-    uint8_t a = normal;
-    int x = 0, onRow = 0, i = 0;
-    auto put = [&](uint8_t ch, uint8_t attr) {
-      if (x < w_) kit_.screen.put(row, left_ + 2 + x, ch, attr);
-      ++x;
-    };
-    while (i < len && x < w_) {
+    const uint8_t normal = o_[5], high = o_[6];
+    Pen pen{row, normal};
+    int i = 0;
+    while (i < len && pen.x < w_) {
       uint8_t b = buf_[static_cast<std::size_t>(i++)];
-      if (b == 0x7E) {
-        a = a == normal ? high : normal;
-        put(' ', a);
-      } else if (b == 0x09) {
-        int stop = x + 8 - ((x + 2 * onRow) % 8 + 8) % 8;
-        while (x < stop) put(' ', a);
-      } else if (b == 0x00) {
-        if (i >= len) break;
-        int k = buf_[static_cast<std::size_t>(i++)];
-        if (i + k + 2 > len) break;  // record cut off: the line ends here
-        int target = buf_[static_cast<std::size_t>(i + k)] | buf_[static_cast<std::size_t>(i + k + 1)] << 8;
-        bool listed = links_.size() < linkTable;
-        int col = x;
-        for (int j = 0; j < k; ++j) put(buf_[static_cast<std::size_t>(i + j)], listed ? linkc : normal);
-        i += k + 2;
-        a = normal;
-        put(' ', a);
-        ++onRow;
-        if (listed) {
-          int vis = col >= w_ ? 0 : (col + k > w_ ? w_ - col : k);
-          links_.push_back(Link{row, left_ + 2 + col, vis, target});
-        }
+      if (b == helpfile::highlightByte) {
+        pen.attr = pen.attr == normal ? high : normal;
+        put(pen, ' ', pen.attr);
+      } else if (b == helpfile::tabByte) {
+        int stop = pen.x + 8 - ((pen.x + 2 * pen.onRow) % 8 + 8) % 8;
+        while (pen.x < stop) put(pen, ' ', pen.attr);
+      } else if (b == helpfile::linkByte) {
+        if (!drawLink(pen, i, len)) break;
       } else {
-        put(b, a);
+        put(pen, b, pen.attr);
       }
     }
-    while (x < w_) put(' ', a);
-    if (onRow > perRow_) perRow_ = onRow;
+    while (pen.x < w_) put(pen, ' ', pen.attr);
+    if (pen.onRow > perRow_) perRow_ = pen.onRow;
+  }
+
+  // The link record behind a link byte, from buf_[i]: its text in the link
+  // colour, then a blank in the normal colour, which the text goes on in.
+  // False when the record is cut off: the line ends there.
+  bool drawLink(Pen& pen, int& i, int len) {
+    const uint8_t normal = o_[5];
+    if (i >= len) return false;
+    const int k = buf_[static_cast<std::size_t>(i++)];
+    if (i + k + 2 > len) return false;
+    const int target = static_cast<int>(helpfile::readNumber(&buf_[static_cast<std::size_t>(i + k)], 2));
+    const bool listed = links_.size() < linkTable;  // the others are plain text
+    const int col = pen.x;
+    for (int j = 0; j < k; ++j) put(pen, buf_[static_cast<std::size_t>(i + j)], listed ? o_[8] : normal);
+    i += k + 2;
+    pen.attr = normal;
+    put(pen, ' ', pen.attr);
+    ++pen.onRow;
+    if (listed) {
+      int vis = col >= w_ ? 0 : (col + k > w_ ? w_ - col : k);
+      links_.push_back(Link{pen.row, left_ + 2 + col, vis, target});
+    }
+    return true;
   }
 
   void paintLink(int index, uint8_t attr) {
@@ -349,145 +375,72 @@ class Viewer {
 
   bool go(int topic) {
     if (topic < 0 || topic > highest_) return false;
-    kit_.help.prevTopic = cur_.topic;
-    kit_.help.prevTopLine = cur_.top;
-    kit_.help.prevLink = cur_.link;
+    remember(cur_);
     cur_ = {topic, 0, 1};
     return true;
   }
 
   bool back() {
-    HelpState& h = kit_.help;
+    const HelpState& h = kit_.help;
     if (h.prevTopic < 0 || h.prevTopic > highest_) return false;
     Place prev{h.prevTopic, h.prevTopLine, h.prevLink};
-    h.prevTopic = cur_.topic;
-    h.prevTopLine = cur_.top;
-    h.prevLink = cur_.link;
+    remember(cur_);
     cur_ = prev;
     return true;
   }
 
-  // The search field on the bottom frame row; true when a topic was found.
+  // The search field on the bottom frame row: "  Suche: " after a blank
+  // searches a whole name, "  Finde: " after another character the start of
+  // one. True when a topic was found.
   bool search(uint8_t first) {
     const int row = top_ + height_ - 1;
-    const int labelCol = left_ + 2, fieldCol = left_ + 11;
-    const Cell frame = kit_.screen.get(row, left_ + 1);
+    const int labelCol = left_ + 2;
     std::vector<Cell> under;
-    for (int c = 0; c < 39; ++c) under.push_back(kit_.screen.get(row, labelCol + c));
+    for (int c = 0; c < searchCells; ++c) under.push_back(kit_.screen.get(row, labelCol + c));
     const bool full = first == ' ';
     putText(row, labelCol, full ? "  Suche: " : "  Finde: ", o_[5]);
     std::string text(fieldWidth, ' ');
     if (!full) text[0] = static_cast<char>(first);
-    bool entered = editField(row, fieldCol, text);
     int found = -1;
-    if (entered) {
+    if (editSearch(row, left_ + 11, text)) {
       putText(row, labelCol, "moment.. ", o_[6]);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      for (char& c : text) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
-      if (!text.empty()) found = findTopic(text, !full);
+      const std::string name = helpfile::searchCapitals(trimRight(text));
+      if (!name.empty()) found = findTopic(name, !full);
     }
-    // The frame line comes back; cells past the window (a very narrow help
-    // window) get back what lay there.
-    const int rightFrame = left_ + w_ + 3;
-    for (int c = 0; c < 39; ++c) {
+    restoreFrame(row, under);
+    return found >= 0 && go(found);
+  }
+
+  // The search text in the simple editor; a typed first character stays
+  // (it opened the search). True when left with ENTER.
+  bool editSearch(int row, int col, std::string& text) {
+    Screen& scr = kit_.screen;
+    const int oldRow = scr.cursorRow, oldCol = scr.cursorCol;
+    PlainField field;
+    field.row = row;
+    field.col = col;
+    field.shown = fieldWidth;
+    field.colour = o_[7];
+    field.typingReplaces = false;
+    const KeyPress k = simpleEdit(kit_, field, text);
+    scr.cursorRow = oldRow;
+    scr.cursorCol = oldCol;
+    return charOf(k.word) == chr::enter;
+  }
+
+  // The frame line comes back over the label and the field; cells past the
+  // window (a very narrow help window) get back what lay there.
+  void restoreFrame(int row, const std::vector<Cell>& under) {
+    const Cell frame = kit_.screen.get(row, left_ + 1);
+    const int labelCol = left_ + 2, rightFrame = left_ + w_ + 3;
+    for (int c = 0; c < searchCells; ++c) {
       int col = labelCol + c;
       kit_.screen.putAt(Screen::index(row, col), col < rightFrame ? frame : under[static_cast<std::size_t>(c)]);
     }
-    return found >= 0 && go(found);
   }
 
   void putText(int row, int col, std::string_view s, uint8_t attr) {
     for (char ch : s) kit_.screen.put(row, col++, static_cast<uint8_t>(ch), attr);
-  }
-
-  // The simple editor of the one-line boxes, on a field of fixed width: true
-  // when left with ENTER, false with ESC.
-  bool editField(int row, int col, std::string& text) {
-    const int n = static_cast<int>(text.size());
-    const std::string original = text;
-    const uint8_t a = o_[7];
-    const uint8_t oldStart = kit_.screen.cursorStart, oldEnd = kit_.screen.cursorEnd;
-    const int oldRow = kit_.screen.cursorRow, oldCol = kit_.screen.cursorCol;
-    kit_.screen.cursorStart = 13;
-    kit_.screen.cursorEnd = 14;
-    bool insert = true;
-    int p = 0;
-    auto lastNonBlank = [&] {
-      int e = n;
-      while (e > 0 && text[static_cast<std::size_t>(e - 1)] == ' ') --e;
-      return e;
-    };
-    auto del = [&](int at) {
-      text.erase(static_cast<std::size_t>(at), 1);
-      text.push_back(' ');
-    };
-    stuffkeys(kit_, {key::end});
-    bool result = false;
-    for (;;) {
-      putText(row, col, text, a);
-      kit_.screen.cursorRow = row;
-      kit_.screen.cursorCol = col + p;
-      KeyPress k = getkey(kit_);
-      uint8_t ch = charOf(k.word), sc = scanOf(k.word);
-      if (k.word == key::enter) {
-        result = true;
-        break;
-      }
-      if (k.word == key::esc) break;
-      bool typed = (k.shift & shiftAlt) != 0 && ch != 0;
-      if (ch == 8 && sc == scan::backspace && !typed) {
-        if (p > 0) del(--p);
-      } else if (ch == 25 && !typed) {  // Ctrl-Y
-        text.assign(static_cast<std::size_t>(n), ' ');
-        p = 0;
-      } else if (ch == 21 && !typed) {  // Ctrl-U
-        text = original;
-        p = 0;
-      } else if (ch != 0) {
-        if (insert) {
-          text.insert(static_cast<std::size_t>(p), 1, static_cast<char>(ch));
-          text.resize(static_cast<std::size_t>(n));
-        } else {
-          text[static_cast<std::size_t>(p)] = static_cast<char>(ch);
-        }
-        if (p < n - 1) ++p;
-      } else {
-        switch (sc) {
-          case scan::left:
-            if (p > 0) --p;
-            break;
-          case scan::right:
-            if (p < n - 1) ++p;
-            break;
-          case scan::home: p = 0; break;
-          case scan::end: p = lastNonBlank() < n - 1 ? lastNonBlank() : n - 1; break;
-          case scan::del: del(p); break;
-          case scan::ins: insert = !insert; break;
-          case scan::ctrlRight: {
-            int e = lastNonBlank();
-            while (p < e && text[static_cast<std::size_t>(p)] != ' ') ++p;
-            while (p < e && text[static_cast<std::size_t>(p)] == ' ') ++p;
-            if (p > n - 1) p = n - 1;
-            break;
-          }
-          case scan::ctrlLeft:
-            if (p <= 1) {
-              p = 0;
-              break;
-            }
-            --p;
-            while (p > 0 && text[static_cast<std::size_t>(p)] == ' ') --p;
-            while (p > 0 && text[static_cast<std::size_t>(p - 1)] != ' ') --p;
-            break;
-          default: break;
-        }
-      }
-    }
-    kit_.screen.cursorStart = oldStart;
-    kit_.screen.cursorEnd = oldEnd;
-    kit_.screen.cursorRow = oldRow;
-    kit_.screen.cursorCol = oldCol;
-    return result;
   }
 
   Kit& kit_;
@@ -512,27 +465,26 @@ class Viewer {
 void help(Kit& kit, std::string_view file, std::string_view topic, int legend) {
   auto path = findDataFile(kit.host.disk(), file);
   if (!path) {
-    kit.kiterror = kiterr::helpFile;
+    kit.kitError = kiterr::helpFile;
     return;
   }
   HelpFile f(*path);
   if (!f.ok()) {
-    kit.kiterror = kiterr::helpFile;
+    kit.kitError = kiterr::helpFile;
     return;
   }
-  char head[50];
-  if (!f.read(head, sizeof head) || std::string_view(head, 47) != signature ||
-      static_cast<uint8_t>(head[47]) > maxWidth) {
-    kit.kiterror = kiterr::helpSignature;
+  std::string head(helpfile::headerSize, '\0');
+  std::optional<helpfile::Header> h;
+  if (f.read(head.data(), head.size())) h = helpfile::readHeader(head);
+  if (!h || h->width > helpfile::maxWidth) {
+    kit.kitError = kiterr::helpSignature;
     return;
   }
-  const int width = static_cast<uint8_t>(head[47]);
-  const int highest = static_cast<uint8_t>(head[48]) | static_cast<uint8_t>(head[49]) << 8;
   std::unique_ptr<Viewer> v;
   try {
-    v = std::make_unique<Viewer>(kit, f, width, highest);
+    v = std::make_unique<Viewer>(kit, f, h->width, h->highest);
   } catch (const std::bad_alloc&) {
-    kit.kiterror = kiterr::helpMemory;
+    kit.kitError = kiterr::helpMemory;
     return;
   }
   v->legend_ = legend != 0;
@@ -556,16 +508,7 @@ void helplegend(Kit& kit) {
   text += "\x11\xC4\xBD^-Weiter   ^TAB^";
   text += "-Zurück   ^"_cp;
   text += "LEER^-Suche   ^ESC^-Beenden ";
-  for (int c = 1; c <= 80; ++c) kit.screen.put(25, c, ' ', a);
-  uint8_t cur = a;
-  int col = 1;
-  for (char ch : text) {
-    if (ch == '^') {
-      cur = cur == a ? hi : a;
-      continue;
-    }
-    kit.screen.put(25, col++, static_cast<uint8_t>(ch), cur);
-  }
+  toggledLine(kit, 25, text, a, hi);
 }
 
 }  // namespace zk

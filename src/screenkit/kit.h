@@ -33,9 +33,9 @@ struct Kit {
 
   std::array<WindowSlot, 51> slots{};  // 1 ... 50
   int windowcount = 0;
-  int kiterror = 0;
+  int kitError = 0;
 
-  uint8_t textattr = 7;  // colour of plain output
+  uint8_t textAttr = 7;  // colour of plain output
   // The pair statusline reuses when called with two zero attributes.
   uint8_t statusAttr = statusKeyColour, statusHiattr = statusColour;
   int adapter = -1;  // adapter class once asked

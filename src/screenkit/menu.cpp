@@ -72,12 +72,10 @@ std::vector<Item> parseItems(std::string_view list) {
   return items;
 }
 
-bool isExt(KeyWord k, uint8_t sc) { return charOf(k) == 0 && scanOf(k) == sc; }
-
 bool isExitKey(const MenuState& m, KeyWord k) {
   const uint8_t ch = charOf(k), sc = scanOf(k);
-  for (std::size_t i = 0; i < m.exitkeys.size(); i += 2) {
-    const uint8_t a = m.exitkeys[i], b = m.exitkeys[i + 1];
+  for (std::size_t i = 0; i < m.exitKeys.size(); i += 2) {
+    const uint8_t a = m.exitKeys[i], b = m.exitKeys[i + 1];
     if (a == 0 && b == 0) continue;  // a cleared entry names no key
     if (ch != 0 ? ch == a : sc == b) return true;
   }
@@ -130,35 +128,17 @@ void redrawFrame(Kit& kit, int level, int row, int col, int rows, int cols) {
   kit.windowcount = wc;
 }
 
-// One pop-up list over s[off, off + len). Opens (or re-enters) the next
-// level, runs the keys and leaves the level open. Returns the key that ended
-// it as the bar sees it: ENTER, ESC, or (in a pull-down) a cursor key or an
-// upper-case letter for Alt + letter. Nothing when the pop-up is refused.
-std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view title, std::string& s, std::size_t off,
-                                std::size_t len, bool pulldown) {
+// Opens the window of pop-up level `level` in its slot, or draws the frame
+// of a level still open again, and sets the title into its top line.
+void openLevel(Kit& kit, int level, int row, int col, int rows, int cols, std::string_view title) {
   MenuState& m = kit.menu;
   const Palette& p = m.palette;
-  const std::vector<Item> items = parseItems(std::string_view(s).substr(off, len));
-  if (items.empty()) return std::nullopt;
-  if (m.depth >= maxLevels) {
-    kit.kiterror = kiterr::tooManyPopups;
-    return std::nullopt;
-  }
-
-  const int n = static_cast<int>(items.size());
-  int w = 0;
-  for (const Item& it : items) w = std::max(w, static_cast<int>(it.text.size()));
-  const int limit = Screen::cols - w - 4 - (p[palShadow] == 2 ? 2 : 0);
-  if (col > limit) col = limit;
-  if (col < 1) col = 1;  // wider than the screen: keep it on the first column
-
-  const int level = m.depth + 1;
   const int wc = kit.windowcount;
   if (m.open[static_cast<std::size_t>(level)]) {
-    redrawFrame(kit, level, row, col, n + 2, w + 4);
+    redrawFrame(kit, level, row, col, rows, cols);
   } else {
     kit.windowcount = slotBase + level - 1;
-    openwindow(kit, row, col, n + 2, w + 4, p[palWindow], p[palFrame], p[palShadow]);
+    openwindow(kit, row, col, rows, cols, p[palWindow], p[palFrame], p[palShadow]);
     m.open[static_cast<std::size_t>(level)] = true;
   }
   if (!title.empty()) {
@@ -167,117 +147,174 @@ std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view ti
   }
   kit.windowcount = wc;
   m.depth = level;
+}
 
-  const int first = col + 1, last = col + w + 2;
-  for (int i = 0; i < n; ++i) {
-    const Item& it = items[static_cast<std::size_t>(i)];
-    const int r = row + 1 + i;
-    if (it.separator) {
-      for (int c = first; c <= last; ++c) kit.screen.put(r, c, separatorChar, p[palWindow]);
-      continue;
+// Item i on row row + 1 + i: a blank, the text with its hot-key letter
+// marked, blanks up to the right edge; a separator is a line.
+void drawItem(Kit& kit, const Item& it, int r, int col, int width) {
+  const Palette& p = kit.menu.palette;
+  const int first = col + 1, last = col + width + 2;
+  if (it.separator) {
+    for (int c = first; c <= last; ++c) kit.screen.put(r, c, separatorChar, p[palWindow]);
+    return;
+  }
+  kit.screen.put(r, first, ' ', p[palItem]);
+  const uint8_t attr = it.selectable ? p[palItem] : p[palDisabled];
+  bool hotShown = !it.selectable;
+  int c = col + 2;
+  for (char ch : it.text) {
+    const auto b = static_cast<uint8_t>(ch);
+    uint8_t a = attr;
+    if (!hotShown && b == it.hot) {
+      a = p[palHot];
+      hotShown = true;
     }
-    kit.screen.put(r, first, ' ', p[palItem]);
-    const uint8_t attr = it.selectable ? p[palItem] : p[palDisabled];
-    bool hotShown = !it.selectable;
-    int c = col + 2;
-    for (char chr : it.text) {
-      const auto b = static_cast<uint8_t>(chr);
-      uint8_t a = attr;
-      if (!hotShown && b == it.hot) {
-        a = p[palHot];
-        hotShown = true;
-      }
-      kit.screen.put(r, c++, b, a);
-    }
-    for (; c <= last; ++c) kit.screen.put(r, c, ' ', p[palItem]);
+    kit.screen.put(r, c++, b, a);
+  }
+  for (; c <= last; ++c) kit.screen.put(r, c, ' ', p[palItem]);
+}
+
+// The items of an open pop-up and the highlighted one, moved by the keys.
+class Choice {
+ public:
+  Choice(Kit& kit, const std::vector<Item>& items, int row, int col, int width, uint8_t memory)
+      : kit_(kit),
+        items_(items),
+        n_(static_cast<int>(items.size())),
+        row_(row),
+        first_(col + 1),
+        last_(col + width + 2),
+        under_(static_cast<std::size_t>(width + 2)) {
+    cur_ = (memory >= 1 && memory <= n_) ? memory - 1 : 0;
+    if (!selectable(cur_)) cur_ = step(cur_, 1);
+    highlight();
   }
 
-  auto sel = [&](int i) { return items[static_cast<std::size_t>(i)].selectable; };
+  // Runs the keys until the pop-up ends; returns the key that ended it as
+  // the bar sees it: ENTER, ESC, or (in a pull-down) a cursor key or an
+  // upper-case letter for Alt + letter.
+  KeyWord run(bool pulldown) {
+    for (;;) {
+      const KeyWord k = getkey(kit_).word;
+      const uint8_t ch = charOf(k);
+      if (ch == chr::enter || isExitKey(kit_.menu, k)) return key::enter;
+      if (ch == chr::esc) return key::esc;
+      if (ch != 0) {
+        characterKey(ch);
+      } else if (auto passed = commandKey(k, pulldown)) {
+        return *passed;
+      }
+    }
+  }
+
+  int current() const { return cur_; }
+
+ private:
+  bool selectable(int i) const { return items_[static_cast<std::size_t>(i)].selectable; }
+
   // The next selectable item after i in direction d (wrapping); i if none.
-  auto step = [&](int i, int d) {
-    for (int k = 1; k <= n; ++k) {
-      int j = ((i + d * k) % n + n) % n;
-      if (sel(j)) return j;
+  int step(int i, int d) const {
+    for (int k = 1; k <= n_; ++k) {
+      int j = ((i + d * k) % n_ + n_) % n_;
+      if (selectable(j)) return j;
     }
     return i;
-  };
+  }
 
-  const auto memory = static_cast<uint8_t>(s[off]);
-  int cur = (memory >= 1 && memory <= n) ? memory - 1 : 0;
-  if (!sel(cur)) cur = step(cur, 1);
-
-  std::vector<uint8_t> under(static_cast<std::size_t>(last - first + 1));
-  auto highlight = [&](int i) {
-    for (int c = first; c <= last; ++c) {
-      under[static_cast<std::size_t>(c - first)] = kit.screen.get(row + 1 + i, c).attr;
-      kit.screen.putAttr(row + 1 + i, c, p[palHigh]);
-    }
-  };
-  auto moveTo = [&](int i) {
-    for (int c = first; c <= last; ++c)
-      kit.screen.putAttr(row + 1 + cur, c, under[static_cast<std::size_t>(c - first)]);
-    cur = i;
-    highlight(cur);
-  };
-  highlight(cur);
-
-  auto firstSel = [&] { return sel(0) ? 0 : step(0, 1); };
-  auto lastSel = [&] { return sel(n - 1) ? n - 1 : step(n - 1, -1); };
-  auto findHot = [&](uint8_t c) {
-    for (int i = 0; i < n; ++i) {
-      if (sel(i) && items[static_cast<std::size_t>(i)].hot == c) return i;
+  int findHot(uint8_t c) const {
+    for (int i = 0; i < n_; ++i) {
+      if (selectable(i) && items_[static_cast<std::size_t>(i)].hot == c) return i;
     }
     return -1;
-  };
+  }
 
-  KeyWord result = 0;
-  for (;;) {
-    const KeyWord k = getkey(kit).word;
-    const uint8_t ch = charOf(k);
-    if (ch == 13 || isExitKey(m, k)) {
-      result = key::enter;
-      break;
+  // The highlight keeps the attributes it covers for when it moves on.
+  void highlight() {
+    for (int c = first_; c <= last_; ++c) {
+      under_[static_cast<std::size_t>(c - first_)] = kit_.screen.get(row_ + 1 + cur_, c).attr;
+      kit_.screen.putAttr(row_ + 1 + cur_, c, kit_.menu.palette[palHigh]);
     }
-    if (ch == 27) {
-      result = key::esc;
-      break;
+  }
+
+  void moveTo(int i) {
+    for (int c = first_; c <= last_; ++c)
+      kit_.screen.putAttr(row_ + 1 + cur_, c, under_[static_cast<std::size_t>(c - first_)]);
+    cur_ = i;
+    highlight();
+  }
+
+  // A function or cursor key: the key a pull-down passes on to the bar, or
+  // nothing when the pop-up goes on.
+  std::optional<KeyWord> commandKey(KeyWord k, bool pulldown) {
+    if (isScan(k, scan::up)) {
+      moveTo(step(cur_, -1));
+    } else if (isScan(k, scan::down)) {
+      moveTo(step(cur_, 1));
+    } else if (isScan(k, scan::pgup)) {
+      moveTo(selectable(0) ? 0 : step(0, 1));
+    } else if (isScan(k, scan::pgdn)) {
+      moveTo(selectable(n_ - 1) ? n_ - 1 : step(n_ - 1, -1));
+    } else if (pulldown &&
+               (isScan(k, scan::left) || isScan(k, scan::right) || isScan(k, scan::home) || isScan(k, scan::end))) {
+      return k;
+    } else if (uint8_t letter = altLetter(k); pulldown && letter != 0) {
+      return keyword(letter, 0);
     }
-    if (ch == 0) {
-      if (isExt(k, scan::up))
-        moveTo(step(cur, -1));
-      else if (isExt(k, scan::down))
-        moveTo(step(cur, 1));
-      else if (isExt(k, scan::pgup))
-        moveTo(firstSel());
-      else if (isExt(k, scan::pgdn))
-        moveTo(lastSel());
-      else if (pulldown &&
-               (isExt(k, scan::left) || isExt(k, scan::right) || isExt(k, scan::home) || isExt(k, scan::end))) {
-        result = k;
-        break;
-      } else if (uint8_t letter = altLetter(k); pulldown && letter != 0) {
-        result = keyword(letter, 0);
-        break;
-      }
-      continue;
-    }
+    return std::nullopt;
+  }
+
+  // "-", blank and "+" move; any other character is a hot key, tried in the
+  // other case when nothing has it.
+  void characterKey(uint8_t ch) {
     if (ch == '-') {
-      moveTo(step(cur, -1));
+      moveTo(step(cur_, -1));
     } else if (ch == ' ' || ch == '+') {
-      moveTo(step(cur, 1));
+      moveTo(step(cur_, 1));
     } else {
       int hit = findHot(ch);
-      if (hit < 0 && ch >= 65) hit = findHot(static_cast<uint8_t>(ch <= 96 ? ch + 32 : ch - 32));
+      if (hit < 0 && ch >= 'A') hit = findHot(static_cast<uint8_t>(ch <= '`' ? ch + 32 : ch - 32));
       if (hit >= 0) {
         moveTo(hit);
-        stuffahead(kit, key::enter);  // chosen at once by the next read
+        stuffAhead(kit_, key::enter);  // chosen at once by the next read
       }
     }
   }
 
-  m.menuitem = cur + 1;
-  s[off] = static_cast<char>(cur + 1);
-  m.endkey = lastkey(kit);
+  Kit& kit_;
+  const std::vector<Item>& items_;
+  const int n_, row_, first_, last_;
+  std::vector<uint8_t> under_;
+  int cur_ = 0;
+};
+
+// One pop-up list over s[off, off + len). Opens (or re-enters) the next
+// level, runs the keys and leaves the level open. Returns the key that ended
+// it as the bar sees it (see Choice::run); nothing when the pop-up is
+// refused.
+std::optional<KeyWord> runPopup(Kit& kit, int row, int& col, std::string_view title, std::string& s, std::size_t off,
+                                std::size_t len, bool pulldown) {
+  MenuState& m = kit.menu;
+  const std::vector<Item> items = parseItems(std::string_view(s).substr(off, len));
+  if (items.empty()) return std::nullopt;
+  if (m.depth >= maxLevels) {
+    kit.kitError = kiterr::tooManyPopups;
+    return std::nullopt;
+  }
+  const int n = static_cast<int>(items.size());
+  int w = 0;
+  for (const Item& it : items) w = std::max(w, static_cast<int>(it.text.size()));
+  const int limit = Screen::cols - w - 4 - (m.palette[palShadow] == 2 ? 2 : 0);
+  if (col > limit) col = limit;
+  if (col < 1) col = 1;  // wider than the screen: keep it on the first column
+
+  openLevel(kit, m.depth + 1, row, col, n + 2, w + 4, title);
+  for (int i = 0; i < n; ++i) drawItem(kit, items[static_cast<std::size_t>(i)], row + 1 + i, col, w);
+  Choice choice(kit, items, row, col, w, static_cast<uint8_t>(s[off]));
+  const KeyWord result = choice.run(pulldown);
+
+  m.menuitem = choice.current() + 1;
+  s[off] = static_cast<char>(m.menuitem);
+  m.endKey = lastkey(kit);
   return result;
 }
 
@@ -288,7 +325,167 @@ struct Group {
   bool hasItems() const { return itemsLen > 4; }
 };
 
+// Group hot keys compare in upper case: codes from 91 on are lowered by 32.
 uint8_t upper(uint8_t c) { return c >= 91 ? static_cast<uint8_t>(c - 32) : c; }
+
+// Row 1: the fill character and the title centred on it.
+void drawTitleRow(Kit& kit, std::string_view title) {
+  const Palette& p = kit.menu.palette;
+  for (int c = 1; c <= Screen::cols; ++c) kit.screen.put(1, c, p[palFill], p[palRow1]);
+  int c = floorDiv2(1 + Screen::cols - static_cast<int>(title.size())) + 1;
+  for (char ch : title) putClipped(kit, 1, c++, static_cast<uint8_t>(ch), p[palTitle]);
+}
+
+// "[" title "]" and the item list up to the next "[", at most 20 groups.
+std::vector<Group> parseGroups(std::string_view definition) {
+  std::vector<Group> groups;
+  std::size_t pos = definition.find('[');
+  while (pos != std::string_view::npos && static_cast<int>(groups.size()) < maxGroups) {
+    Group g;
+    std::size_t close = definition.find(']', pos + 1);
+    if (close == std::string_view::npos) {
+      g.title = definition.substr(pos + 1);
+      g.itemsOff = definition.size();
+      pos = std::string_view::npos;
+    } else {
+      g.title = definition.substr(pos + 1, close - pos - 1);
+      g.itemsOff = close + 1;
+      pos = definition.find('[', g.itemsOff);
+      g.itemsLen = (pos == std::string_view::npos ? definition.size() : pos) - g.itemsOff;
+    }
+    groups.push_back(g);
+  }
+  return groups;
+}
+
+// The menu bar on row 2 as a state machine: on the bar, or with the current
+// group's pull-down open (dropped).
+class MenuBar {
+ public:
+  MenuBar(Kit& kit, std::string& definition, std::vector<Group> groups, int gap)
+      : kit_(kit), m_(kit.menu), definition_(definition), groups_(std::move(groups)) {
+    layout(gap);
+    if (m_.group < 1 || m_.group > count()) m_.group = 1;
+    // A pull-down the previous call left open is taken over in place.
+    if (m_.depth > 0) {
+      --m_.depth;
+      dropped_ = true;
+    }
+    showCurrent();
+  }
+
+  void run() {
+    for (;;) {
+      const Group& g = current();
+      if (dropped_ && g.hasItems()) {
+        int col = std::max(1, g.start - 2);
+        auto k = runPopup(kit_, 3, col, {}, definition_, g.itemsOff, g.itemsLen, true);
+        if (!k) {
+          dropped_ = false;  // no room for another pop-up: stay on the bar
+          continue;
+        }
+        if (act(*k, true)) return;
+        continue;
+      }
+      KeyWord k = getkey(kit_).word;
+      if (isExitKey(m_, k)) return;
+      if (uint8_t letter = altLetter(k); letter != 0) k = keyword(letter, 0);
+      if (act(k, false)) return;
+    }
+  }
+
+ private:
+  int count() const { return static_cast<int>(groups_.size()); }
+  const Group& current() const { return groups_[static_cast<std::size_t>(m_.group - 1)]; }
+
+  // Row 2 blank, the titles laid out left to right, each after `gap`
+  // columns; a copy of the row is kept for moving the current group.
+  void layout(int gap) {
+    const Palette& p = m_.palette;
+    for (int c = 1; c <= Screen::cols; ++c) kit_.screen.put(2, c, ' ', p[palBar]);
+    if (p[palRow3] != 0) {
+      for (int c = 1; c <= Screen::cols; ++c) kit_.screen.putAttr(3, c, 7);
+    }
+    int x = 1;
+    for (Group& g : groups_) {
+      x += gap;
+      g.start = x;
+      for (std::size_t i = 0; i < g.title.size(); ++i) {
+        putClipped(kit_, 2, x++, static_cast<uint8_t>(g.title[i]), i == 0 ? p[palLetter] : p[palBar]);
+      }
+    }
+    for (int c = 1; c <= Screen::cols; ++c) row2_[static_cast<std::size_t>(c - 1)] = kit_.screen.get(2, c);
+  }
+
+  void showCurrent() {
+    for (int c = 1; c <= Screen::cols; ++c)
+      kit_.screen.putAt(Screen::index(2, c), row2_[static_cast<std::size_t>(c - 1)]);
+    const Group& g = current();
+    for (int i = 0; i < static_cast<int>(g.title.size()); ++i) {
+      int c = g.start + i;
+      if (c >= 1 && c <= Screen::cols) kit_.screen.putAttr(2, c, m_.palette[palCurrent]);
+    }
+    m_.menugroup = m_.group;
+  }
+
+  // One pass's key; true when the menu ends.
+  bool act(KeyWord k, bool ranPull) {
+    const Group& g = current();
+    const uint8_t ch = charOf(k);
+    if (ch == chr::enter) {
+      if (!g.hasItems() || dropped_) return true;
+      dropped_ = true;
+      return false;
+    }
+    if (ch == chr::esc) {
+      if (dropped_ && g.hasItems()) {
+        closemenu(kit_);
+        dropped_ = false;
+      }
+      return false;
+    }
+    const int next = ch == 0 ? cursorKey(k) : hotKey(ch);
+    if (next != m_.group) {
+      if (ranPull) closemenu(kit_);
+      m_.group = next;
+      showCurrent();
+    } else if (ranPull) {
+      --m_.depth;  // the same pull-down is entered again where it stands
+    }
+    return false;
+  }
+
+  // The group a cursor key leads to; cursor down drops the current one.
+  int cursorKey(KeyWord k) {
+    const int ng = count();
+    if (isScan(k, scan::left)) return m_.group == 1 ? ng : m_.group - 1;
+    if (isScan(k, scan::right)) return m_.group == ng ? 1 : m_.group + 1;
+    if (isScan(k, scan::home)) return 1;
+    if (isScan(k, scan::end)) return ng;
+    if (isScan(k, scan::down) && !dropped_ && current().hasItems()) dropped_ = true;
+    return m_.group;
+  }
+
+  // The first group whose title starts with the letter. On the bar the hot
+  // key acts as ENTER on its group; with a pull-down open only an item-less
+  // group needs the ENTER, the others drop open.
+  int hotKey(uint8_t ch) {
+    for (int i = 0; i < count(); ++i) {
+      const Group& g = groups_[static_cast<std::size_t>(i)];
+      if (g.title.empty() || upper(static_cast<uint8_t>(g.title[0])) != upper(ch)) continue;
+      if (!dropped_ || !g.hasItems()) stuffAhead(kit_, key::enter);
+      return i + 1;
+    }
+    return m_.group;
+  }
+
+  Kit& kit_;
+  MenuState& m_;
+  std::string& definition_;
+  std::vector<Group> groups_;
+  std::array<Cell, Screen::cols> row2_;
+  bool dropped_ = false;
+};
 
 }  // namespace
 
@@ -298,139 +495,14 @@ void initmenu(Kit& kit) {
 }
 
 void menu(Kit& kit, std::string_view title, std::string& definition, int gap) {
-  MenuState& m = kit.menu;
-  const Palette& p = m.palette;
-
-  for (int c = 1; c <= Screen::cols; ++c) kit.screen.put(1, c, p[palFill], p[palRow1]);
-  {
-    int c = floorDiv2(1 + Screen::cols - static_cast<int>(title.size())) + 1;
-    for (char ch : title) putClipped(kit, 1, c++, static_cast<uint8_t>(ch), p[palTitle]);
-  }
-
-  std::vector<Group> groups;
-  std::size_t pos = definition.find('[');
-  while (pos != std::string::npos && static_cast<int>(groups.size()) < maxGroups) {
-    Group g;
-    std::size_t close = definition.find(']', pos + 1);
-    if (close == std::string::npos) {
-      g.title = std::string_view(definition).substr(pos + 1);
-      g.itemsOff = definition.size();
-      pos = std::string::npos;
-    } else {
-      g.title = std::string_view(definition).substr(pos + 1, close - pos - 1);
-      g.itemsOff = close + 1;
-      pos = definition.find('[', g.itemsOff);
-      g.itemsLen = (pos == std::string::npos ? definition.size() : pos) - g.itemsOff;
-    }
-    groups.push_back(g);
-  }
+  drawTitleRow(kit, title);
+  std::vector<Group> groups = parseGroups(definition);
   if (groups.empty()) {
-    kit.kiterror = kiterr::emptyMenu;
+    kit.kitError = kiterr::emptyMenu;
     return;
   }
-  const int ng = static_cast<int>(groups.size());
-
-  for (int c = 1; c <= Screen::cols; ++c) kit.screen.put(2, c, ' ', p[palBar]);
-  if (p[palRow3] != 0) {
-    for (int c = 1; c <= Screen::cols; ++c) kit.screen.putAttr(3, c, 7);
-  }
-  int x = 1;
-  for (Group& g : groups) {
-    x += gap;
-    g.start = x;
-    for (std::size_t i = 0; i < g.title.size(); ++i) {
-      putClipped(kit, 2, x++, static_cast<uint8_t>(g.title[i]), i == 0 ? p[palLetter] : p[palBar]);
-    }
-  }
-  std::array<Cell, Screen::cols> row2;
-  for (int c = 1; c <= Screen::cols; ++c) row2[static_cast<std::size_t>(c - 1)] = kit.screen.get(2, c);
-
-  if (m.group < 1 || m.group > ng) m.group = 1;
-  auto showCurrent = [&] {
-    for (int c = 1; c <= Screen::cols; ++c)
-      kit.screen.putAt(Screen::index(2, c), row2[static_cast<std::size_t>(c - 1)]);
-    const Group& g = groups[static_cast<std::size_t>(m.group - 1)];
-    for (int i = 0; i < static_cast<int>(g.title.size()); ++i) {
-      int c = g.start + i;
-      if (c >= 1 && c <= Screen::cols) kit.screen.putAttr(2, c, p[palCurrent]);
-    }
-    m.menugroup = m.group;
-  };
-  auto findGroup = [&](uint8_t ch) {
-    for (int i = 0; i < ng; ++i) {
-      const Group& g = groups[static_cast<std::size_t>(i)];
-      if (!g.title.empty() && upper(static_cast<uint8_t>(g.title[0])) == upper(ch)) return i + 1;
-    }
-    return 0;
-  };
-
-  // A pull-down the previous call left open is taken over in place.
-  bool dropped = false;
-  if (m.depth > 0) {
-    --m.depth;
-    dropped = true;
-  }
-  showCurrent();
-
-  for (;;) {
-    const Group& g = groups[static_cast<std::size_t>(m.group - 1)];
-    KeyWord k = 0;
-    bool ranPull = false;
-    if (dropped && g.hasItems()) {
-      int col = std::max(1, g.start - 2);
-      auto r = runPopup(kit, 3, col, {}, definition, g.itemsOff, g.itemsLen, true);
-      if (!r) {
-        dropped = false;  // no room for another pop-up: stay on the bar
-        continue;
-      }
-      k = *r;
-      ranPull = true;
-    } else {
-      k = getkey(kit).word;
-      if (isExitKey(m, k)) return;
-      if (uint8_t letter = altLetter(k); letter != 0) k = keyword(letter, 0);
-    }
-
-    const uint8_t ch = charOf(k);
-    int next = m.group;
-    if (ch == 13) {
-      if (!g.hasItems() || dropped) return;
-      dropped = true;
-      continue;
-    }
-    if (ch == 27) {
-      if (dropped && g.hasItems()) {
-        closemenu(kit);
-        dropped = false;
-      }
-      continue;
-    }
-    if (ch == 0) {
-      if (isExt(k, scan::left))
-        next = m.group == 1 ? ng : m.group - 1;
-      else if (isExt(k, scan::right))
-        next = m.group == ng ? 1 : m.group + 1;
-      else if (isExt(k, scan::home))
-        next = 1;
-      else if (isExt(k, scan::end))
-        next = ng;
-      else if (isExt(k, scan::down) && !dropped && g.hasItems())
-        dropped = true;
-    } else if (int hit = findGroup(ch); hit != 0) {
-      next = hit;
-      // On the bar the hot key acts as ENTER on its group; with a pull-down
-      // open only an item-less group needs the ENTER, the others drop open.
-      if (!dropped || !groups[static_cast<std::size_t>(hit - 1)].hasItems()) stuffahead(kit, key::enter);
-    }
-
-    if (next != m.group) {
-      if (ranPull) closemenu(kit);
-      m.group = next;
-      showCurrent();
-    } else if (ranPull) {
-      --m.depth;  // the same pull-down is entered again where it stands
-    }
-  }
+  MenuBar bar(kit, definition, std::move(groups), gap);
+  bar.run();
 }
 
 void popmenu(Kit& kit, int row, int& col, std::string_view title, std::string& items) {
@@ -453,7 +525,7 @@ int menugroup(Kit& kit) { return kit.menu.menugroup; }
 int menuitem(Kit& kit) { return kit.menu.menuitem; }
 
 void menukeys(Kit& kit, std::span<const uint8_t> keys) {
-  auto& list = kit.menu.exitkeys;
+  auto& list = kit.menu.exitKeys;
   list.fill(0);
   std::copy_n(keys.begin(), std::min(keys.size(), list.size()), list.begin());
 }

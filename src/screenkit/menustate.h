@@ -15,8 +15,8 @@ struct MenuState {
   int group = 1;                // current bar group, kept between calls
   int menugroup = 0;
   int menuitem = 0;
-  int endkey = 0;                      // ending key of the last pop-up (13 or 27)
-  std::array<uint8_t, 50> exitkeys{};  // pairs (character code, scan code)
+  int endKey = 0;                      // ending key of the last pop-up (13 or 27)
+  std::array<uint8_t, 50> exitKeys{};  // pairs (character code, scan code)
 };
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/keys.h"
 
 namespace zk {
 
@@ -45,7 +46,7 @@ void saveRect(const WindowSlot& w, int& r, int& c, int& rows, int& cols) {
 
 WindowSlot* top(Kit& kit) {
   if (kit.windowcount <= 0) {
-    kit.kiterror = kiterr::noWindow;
+    kit.kitError = kiterr::noWindow;
     return nullptr;
   }
   return &kit.slots[static_cast<std::size_t>(kit.windowcount)];
@@ -67,9 +68,47 @@ void putTextAttr(Kit& kit, int row, int col, std::string_view text, uint8_t attr
   for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), attr});
 }
 
+// Frame and inside of a window, all in the window's colour.
+void paintFrame(Kit& kit, const WindowSlot& w, const Frame& f) {
+  const int row = w.row, col = w.col, rows = w.rows, cols = w.cols;
+  for (int r = 0; r < rows; ++r) {
+    bool first = r == 0, last = r == rows - 1;
+    for (int c = 0; c < cols; ++c) {
+      bool l = c == 0, rt = c == cols - 1;
+      uint8_t ch;
+      if (first)
+        ch = l ? f.tl : rt ? f.tr : f.top;
+      else if (last)
+        ch = l ? f.bl : rt ? f.br : f.bottom;
+      else
+        ch = l ? f.left : rt ? f.right : ' ';
+      kit.screen.put(row + r, col + c, ch, w.colour);
+    }
+  }
+}
+
+// The shadow darkens the attributes and leaves the characters visible:
+// kind 2 to the right and below, kind 1 to the left and below.
+void paintShadow(Kit& kit, const WindowSlot& w) {
+  const int row = w.row, col = w.col, rows = w.rows, cols = w.cols;
+  if (w.shadow == 2) {
+    for (int r = row + 1; r <= row + rows; ++r) {
+      kit.screen.putAttr(r, col + cols, 7);
+      kit.screen.putAttr(r, col + cols + 1, 7);
+    }
+    for (int c = col + 2; c <= col + cols + 1; ++c) kit.screen.putAttr(row + rows, c, 7);
+  } else if (w.shadow == 1) {
+    for (int r = row + 1; r <= row + rows; ++r) {
+      kit.screen.putAttr(r, col - 2, 7);
+      kit.screen.putAttr(r, col - 1, 7);
+    }
+    for (int c = col - 2; c <= col + cols - 3; ++c) kit.screen.putAttr(row + rows, c, 7);
+  }
+}
+
 }  // namespace
 
-void initscreen(Kit& kit) { kit.kiterror = 0; }
+void initscreen(Kit& kit) { kit.kitError = 0; }
 
 void initwindows(Kit& kit) {
   for (auto& s : kit.slots) s = WindowSlot{};
@@ -78,7 +117,7 @@ void initwindows(Kit& kit) {
 
 void openwindow(Kit& kit, int row, int col, int rows, int cols, int colour, int frame, int shadow) {
   if (kit.windowcount >= 50) {
-    kit.kiterror = kiterr::stackFull;
+    kit.kitError = kiterr::stackFull;
     return;
   }
   ++kit.windowcount;
@@ -97,41 +136,13 @@ void openwindow(Kit& kit, int row, int col, int rows, int cols, int colour, int 
   }
   if (w.colour == 0) return;
 
-  const Frame& f = frameFor(lo(frame));
-  const int R = w.row, C = w.col, H = w.rows, W = w.cols;
-  const uint8_t a = w.colour;
-  for (int r = 0; r < H; ++r) {
-    bool first = r == 0, last = r == H - 1;
-    for (int c = 0; c < W; ++c) {
-      bool l = c == 0, rt = c == W - 1;
-      uint8_t ch;
-      if (first)
-        ch = l ? f.tl : rt ? f.tr : f.top;
-      else if (last)
-        ch = l ? f.bl : rt ? f.br : f.bottom;
-      else
-        ch = l ? f.left : rt ? f.right : ' ';
-      kit.screen.put(R + r, C + c, ch, a);
-    }
-  }
-  if (w.shadow == 2) {
-    for (int r = R + 1; r <= R + H; ++r) {
-      kit.screen.putAttr(r, C + W, 7);
-      kit.screen.putAttr(r, C + W + 1, 7);
-    }
-    for (int c = C + 2; c <= C + W + 1; ++c) kit.screen.putAttr(R + H, c, 7);
-  } else if (w.shadow == 1) {
-    for (int r = R + 1; r <= R + H; ++r) {
-      kit.screen.putAttr(r, C - 2, 7);
-      kit.screen.putAttr(r, C - 1, 7);
-    }
-    for (int c = C - 2; c <= C + W - 3; ++c) kit.screen.putAttr(R + H, c, 7);
-  }
+  paintFrame(kit, w, frameFor(lo(frame)));
+  paintShadow(kit, w);
 }
 
 void closewindow(Kit& kit) {
   if (kit.windowcount <= 0) {
-    kit.kiterror = kiterr::closeEmpty;
+    kit.kitError = kiterr::closeEmpty;
     return;
   }
   WindowSlot& w = kit.slots[static_cast<std::size_t>(kit.windowcount)];
@@ -245,6 +256,19 @@ std::string screenread(Kit& kit, int row, int col, int count) {
   return s;
 }
 
+void toggledLine(Kit& kit, int row, std::string_view text, uint8_t attr, uint8_t hiattr) {
+  uint8_t cur = attr;
+  int col = 1;
+  for (char ch : text) {
+    if (ch == '^') {
+      cur = cur == attr ? hiattr : attr;
+      continue;
+    }
+    kit.screen.put(row, col++, static_cast<uint8_t>(ch), cur);
+  }
+  for (; col <= Screen::cols; ++col) kit.screen.put(row, col, ' ', attr);
+}
+
 void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr) {
   if (attr == 0 && hiattr == 0) {
     attr = kit.statusAttr;
@@ -253,16 +277,7 @@ void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr) 
     kit.statusAttr = lo(attr);
     kit.statusHiattr = lo(hiattr);
   }
-  uint8_t cur = lo(attr);
-  int col = 1;
-  for (char ch : text) {
-    if (ch == '^') {
-      cur = cur == lo(attr) ? lo(hiattr) : lo(attr);
-      continue;
-    }
-    kit.screen.put(row, col++, static_cast<uint8_t>(ch), cur);
-  }
-  for (; col <= Screen::cols; ++col) kit.screen.put(row, col, ' ', lo(attr));
+  toggledLine(kit, row, text, lo(attr), lo(hiattr));
 }
 
 namespace {
@@ -278,8 +293,8 @@ void pump(Kit& kit) {
 int lastkey(Kit& kit) { return kit.keyboard.lastkey(); }
 
 int commandkey(Kit& kit) {
-  uint8_t c = charOf(kit.keyboard.lastword());
-  if (c != 0 && c != 13 && c != 27) return 0;
+  uint8_t c = charOf(kit.keyboard.lastWord());
+  if (c != 0 && c != chr::enter && c != chr::esc) return 0;
   return kit.keyboard.lastkey();
 }
 
@@ -300,7 +315,7 @@ KeyPress getkey(Kit& kit) {
   }
 }
 
-bool keypressed(Kit& kit) {
+bool keyPressed(Kit& kit) {
   pump(kit);
   return !kit.keyboard.empty();
 }
@@ -308,7 +323,7 @@ bool keypressed(Kit& kit) {
 void stuffkeys(Kit& kit, std::span<const KeyWord> keys) { kit.keyboard.stuff(keys); }
 void stuffkeys(Kit& kit, std::initializer_list<KeyWord> keys) { kit.keyboard.stuff(keys); }
 
-void stuffahead(Kit& kit, KeyWord key) {
+void stuffAhead(Kit& kit, KeyWord key) {
   pump(kit);
   std::vector<KeyPress> waiting;
   while (auto k = kit.keyboard.take()) waiting.push_back(*k);
@@ -316,7 +331,7 @@ void stuffahead(Kit& kit, KeyWord key) {
   for (const auto& k : waiting) kit.keyboard.push(k);  // a full ring drops the last, as typing would
 }
 
-void color(Kit& kit, int fg, int bg) { kit.textattr = static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F)); }
+void color(Kit& kit, int fg, int bg) { kit.textAttr = static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F)); }
 
 void locate(Kit& kit, int row, int col) {
   kit.screen.cursorRow = row;
@@ -325,7 +340,7 @@ void locate(Kit& kit, int row, int col) {
 
 void print(Kit& kit, std::string_view text) {
   int i = Screen::index(kit.screen.cursorRow, kit.screen.cursorCol);
-  for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), kit.textattr});
+  for (char ch : text) kit.screen.putAt(i++, Cell{static_cast<uint8_t>(ch), kit.textAttr});
   kit.screen.cursorRow = i / Screen::cols + 1;
   kit.screen.cursorCol = i % Screen::cols + 1;
 }
@@ -336,7 +351,7 @@ void printat(Kit& kit, int row, int col, std::string_view text) {
 }
 
 void cls(Kit& kit) {
-  kit.screen.fill(Cell{' ', kit.textattr});
+  kit.screen.fill(Cell{' ', kit.textAttr});
   locate(kit, 1, 1);
 }
 

@@ -33,6 +33,9 @@ void restscreen(Kit& kit, int row, int col, std::string_view saved);
 std::string screenread(Kit& kit, int row, int col, int count);
 
 void statusline(Kit& kit, int row, std::string_view text, int attr, int hiattr);
+// Writes text from column 1 of row; each "^" is not written but switches
+// between attr and hiattr. The rest of the row is blank in attr.
+void toggledLine(Kit& kit, int row, std::string_view text, uint8_t attr, uint8_t hiattr);
 
 // Keyboard.
 int lastkey(Kit& kit);
@@ -44,12 +47,12 @@ void clearkeys(Kit& kit);
 // Waits for and takes one key; F10 is the program's abort and throws Abort.
 KeyPress getkey(Kit& kit);
 // True when a key is waiting (does not take it).
-bool keypressed(Kit& kit);
+bool keyPressed(Kit& kit);
 void stuffkeys(Kit& kit, std::span<const KeyWord> keys);
 void stuffkeys(Kit& kit, std::initializer_list<KeyWord> keys);
 // Puts a key in front of the keys already waiting (a hot key's ENTER), so
 // that keys typed quickly after it are not lost as with stuffkeys.
-void stuffahead(Kit& kit, KeyWord key);
+void stuffAhead(Kit& kit, KeyWord key);
 
 // Plain output at the cursor in the current colour, as the program's own
 // screen statements do.

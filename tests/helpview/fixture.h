@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "screenkit/helpformat.h"
 #include "screenkit/kit.h"
 
 namespace zk::test {
 
-inline const std::string helpSignature =
-    std::string("Quellborn Textdatei-Format   Kennung V2.0  ") + "\x0D\x0A\x07\x1A";
+inline const std::string helpSignature{helpfile::signature};
 
 struct RawTopic {
   std::string name;
@@ -20,38 +20,18 @@ struct RawTopic {
 };
 
 // A link record: 00, length, text, 2-byte topic.
-inline std::string link(const std::string& text, int target) {
-  std::string s(1, '\0');
-  s += static_cast<char>(text.size());
-  s += text;
-  s += static_cast<char>(target & 0xFF);
-  s += static_cast<char>(target >> 8);
-  return s;
-}
+inline std::string link(const std::string& text, int target) { return helpfile::linkRecord(text, target); }
 
 inline std::string buildHelp(int width, const std::vector<RawTopic>& topics) {
   std::string dir, body;
   std::size_t dirSize = 0;
-  for (const auto& t : topics) dirSize += 1 + t.name.size() + 4 + 1;
+  for (const auto& t : topics) dirSize += helpfile::entrySize(t.name.size());
   for (const auto& t : topics) {
-    uint32_t off = static_cast<uint32_t>(50 + dirSize + body.size());
-    dir += static_cast<char>(t.name.size());
-    dir += t.name;
-    for (int k = 0; k < 4; ++k) dir += static_cast<char>((off >> (8 * k)) & 0xFF);
-    dir += static_cast<char>(t.lines.size());
-    body += static_cast<char>(t.title.size());
-    body += t.title;
-    for (const auto& l : t.lines) {
-      body += static_cast<char>(l.size());
-      body += l;
-    }
+    dir += helpfile::entry(t.name, helpfile::headerSize + dirSize + body.size(), static_cast<int>(t.lines.size()));
+    helpfile::appendCounted(body, t.title);
+    for (const auto& l : t.lines) helpfile::appendCounted(body, l);
   }
-  std::string out = helpSignature;
-  out += static_cast<char>(width);
-  int highest = static_cast<int>(topics.size()) - 1;
-  out += static_cast<char>(highest & 0xFF);
-  out += static_cast<char>(highest >> 8);
-  return out + dir + body;
+  return helpfile::header({width, static_cast<int>(topics.size()) - 1}) + dir + body;
 }
 
 // Topic with `n` lines "Zeile 1" ... "Zeile n".

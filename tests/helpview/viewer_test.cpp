@@ -227,7 +227,7 @@ TEST_F(Viewer, WrongSignatureIsRefused) {
     dir.write("test.hlp", bad);
     Screen before = k->screen;
     EXPECT_TRUE(view("", "Eins", true)) << i;
-    EXPECT_EQ(k->kiterror, kiterr::helpSignature);
+    EXPECT_EQ(k->kitError, kiterr::helpSignature);
     EXPECT_EQ(k->screen.cells(), before.cells());
     EXPECT_EQ(k->windowcount, 0);
   }
@@ -235,14 +235,14 @@ TEST_F(Viewer, WrongSignatureIsRefused) {
 
 TEST_F(Viewer, MissingFileIsKitError20) {
   EXPECT_TRUE(view("", "Eins", false, "fehlt.hlp"));
-  EXPECT_EQ(k->kiterror, kiterr::helpFile);
+  EXPECT_EQ(k->kitError, kiterr::helpFile);
   EXPECT_EQ(k->windowcount, 0);
 }
 
 TEST_F(Viewer, WidthAbove74IsRefused) {
   dir.write("test.hlp", buildHelp(75, {numbered("Index", 1), numbered("Eins", 1)}));
   EXPECT_TRUE(view("", "Eins"));
-  EXPECT_EQ(k->kiterror, kiterr::helpSignature);
+  EXPECT_EQ(k->kitError, kiterr::helpSignature);
 }
 
 TEST_F(Viewer, TabFirstShowsTheEndOfThePreviousCall) {

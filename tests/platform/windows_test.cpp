@@ -149,10 +149,10 @@ TEST_F(Windows, RestscreenOfAShortStringDoesNotOverrun) {
 TEST_F(Windows, FiftySlotsThenError2) {
   for (int i = 0; i < 50; ++i) openwindow(kit, 1 + i % 20, 1 + i, 3, 10, 31, 1, 0);
   EXPECT_EQ(kit.windowcount, 50);
-  EXPECT_EQ(kit.kiterror, 0);
+  EXPECT_EQ(kit.kitError, 0);
   auto full = kit.screen.cells();
   openwindow(kit, 1, 1, 5, 5, 32, 2, 0);
-  EXPECT_EQ(kit.kiterror, 2);
+  EXPECT_EQ(kit.kitError, 2);
   EXPECT_EQ(kit.windowcount, 50);
   EXPECT_EQ(kit.screen.cells(), full);
   for (int i = 0; i < 50; ++i) closewindow(kit);
@@ -161,11 +161,11 @@ TEST_F(Windows, FiftySlotsThenError2) {
 
 TEST_F(Windows, ClosingWithNothingOpenIsError3) {
   closewindow(kit);
-  EXPECT_EQ(kit.kiterror, 3);
+  EXPECT_EQ(kit.kitError, 3);
   EXPECT_EQ(kit.windowcount, 0);
   EXPECT_TRUE(unchanged());
   wprint(kit, 1, 1, "x");
-  EXPECT_EQ(kit.kiterror, 1);
+  EXPECT_EQ(kit.kitError, 1);
   EXPECT_TRUE(unchanged());
 }
 

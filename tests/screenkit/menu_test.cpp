@@ -489,7 +489,7 @@ TEST_F(MenuTest, EmptyDefinitionIsKitError10) {
   const Cell row2 = kit.screen.get(2, 1);
   std::string empty;
   menu(kit, "", empty, 4);
-  EXPECT_EQ(kit.kiterror, kiterr::emptyMenu);
+  EXPECT_EQ(kit.kitError, kiterr::emptyMenu);
   EXPECT_EQ(at(kit.screen, 1, 1, 2), "▒▒");
   EXPECT_EQ(kit.screen.get(2, 1), row2);
   EXPECT_EQ(host.waits, 0);
@@ -516,7 +516,7 @@ TEST_F(MenuTest, TenthPopupIsKitError12) {
   std::string items = trainmenu();
   int col = 40;
   popmenu(kit, 15, col, "", items);
-  EXPECT_EQ(kit.kiterror, kiterr::tooManyPopups);
+  EXPECT_EQ(kit.kitError, kiterr::tooManyPopups);
   EXPECT_EQ(menudepth(kit), 9);
   EXPECT_TRUE(kit.screen.cells() == before);
   EXPECT_EQ(items[0], '<');

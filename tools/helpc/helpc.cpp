@@ -7,13 +7,13 @@
 #include <set>
 
 #include "platform/cp437.h"
+#include "screenkit/helpformat.h"
 
 namespace zk::helpc {
 
 namespace {
 
-constexpr std::string_view signature = "Quellborn Textdatei-Format   Kennung V2.0  \x0D\x0A\x07\x1A";
-constexpr int maxWidth = 74, maxName = 67, maxLines = 249, maxLinks = 166;
+using helpfile::maxLines, helpfile::maxLinks, helpfile::maxName, helpfile::maxWidth;
 
 struct SrcLine {
   std::string text;
@@ -99,7 +99,6 @@ class Compiler {
 
   void parse(std::string_view src) {
     int lineNo = 0;
-    bool widthSeen = false;
     std::size_t pos = 0;
     while (pos <= src.size()) {
       std::size_t nl = src.find('\n', pos);
@@ -108,54 +107,74 @@ class Compiler {
       ++lineNo;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (nl == std::string_view::npos && line.empty()) break;
-      if (line.starts_with("@@")) {
-        text(lineNo, line.substr(1));
-      } else if (line.starts_with("@#")) {
-        continue;
-      } else if (line.starts_with("@")) {
-        std::size_t sp = line.find_first_of(" \t");
-        std::string_view word = line.substr(0, sp);
-        std::string arg = sp == std::string_view::npos ? std::string() : trim(line.substr(sp + 1));
-        if (word == "@width") {
-          if (!topics_.empty()) error(lineNo, "@width must come before the first @topic");
-          if (widthSeen) error(lineNo, "@width given twice");
-          widthSeen = true;
-          int w = 0;
-          bool num = !arg.empty() && arg.size() <= 3 && arg.find_first_not_of("0123456789") == std::string::npos;
-          if (num) w = std::stoi(arg);
-          if (!num || w < 1 || w > maxWidth) {
-            error(lineNo, "width must be a number from 1 to 74");
-          } else {
-            width_ = w;
-          }
-        } else if (word == "@topic") {
-          Topic t;
-          t.line = lineNo;
-          if (arg.empty()) error(lineNo, "topic without a name");
-          if (toCp437(arg, lineNo, t.name)) {
-            if (t.name.size() > maxName) error(lineNo, "topic name longer than 67 characters");
-            for (const auto& o : topics_) {
-              if (o.name == t.name)
-                error(lineNo, "duplicate topic name '" + arg + "' (first at line " + std::to_string(o.line) + ")");
-            }
-          }
-          t.title = arg;
-          t.srcName = arg;
-          t.titleLine = lineNo;
-          topics_.push_back(std::move(t));
-        } else if (word == "@title") {
-          if (topics_.empty()) {
-            error(lineNo, "@title before the first @topic");
-          } else {
-            topics_.back().title = arg;
-            topics_.back().titleLine = lineNo;
-          }
-        } else {
-          error(lineNo, "unknown directive '" + std::string(word) + "'");
-        }
-      } else {
-        text(lineNo, line);
+      sourceLine(lineNo, line);
+    }
+  }
+
+  void sourceLine(int lineNo, std::string_view line) {
+    if (line.starts_with("@@")) {
+      text(lineNo, line.substr(1));
+    } else if (line.starts_with("@#")) {
+      return;
+    } else if (line.starts_with("@")) {
+      directive(lineNo, line);
+    } else {
+      text(lineNo, line);
+    }
+  }
+
+  void directive(int lineNo, std::string_view line) {
+    std::size_t sp = line.find_first_of(" \t");
+    std::string_view word = line.substr(0, sp);
+    std::string arg = sp == std::string_view::npos ? std::string() : trim(line.substr(sp + 1));
+    if (word == "@width") {
+      widthDirective(lineNo, arg);
+    } else if (word == "@topic") {
+      topicDirective(lineNo, arg);
+    } else if (word == "@title") {
+      titleDirective(lineNo, arg);
+    } else {
+      error(lineNo, "unknown directive '" + std::string(word) + "'");
+    }
+  }
+
+  void widthDirective(int lineNo, const std::string& arg) {
+    if (!topics_.empty()) error(lineNo, "@width must come before the first @topic");
+    if (widthSeen_) error(lineNo, "@width given twice");
+    widthSeen_ = true;
+    int w = 0;
+    bool num = !arg.empty() && arg.size() <= 3 && arg.find_first_not_of("0123456789") == std::string::npos;
+    if (num) w = std::stoi(arg);
+    if (!num || w < 1 || w > maxWidth) {
+      error(lineNo, "width must be a number from 1 to " + std::to_string(maxWidth));
+    } else {
+      width_ = w;
+    }
+  }
+
+  void topicDirective(int lineNo, const std::string& arg) {
+    Topic t;
+    t.line = lineNo;
+    if (arg.empty()) error(lineNo, "topic without a name");
+    if (toCp437(arg, lineNo, t.name)) {
+      if (t.name.size() > maxName) error(lineNo, "topic name longer than " + std::to_string(maxName) + " characters");
+      for (const auto& o : topics_) {
+        if (o.name == t.name)
+          error(lineNo, "duplicate topic name '" + arg + "' (first at line " + std::to_string(o.line) + ")");
       }
+    }
+    t.title = arg;
+    t.srcName = arg;
+    t.titleLine = lineNo;
+    topics_.push_back(std::move(t));
+  }
+
+  void titleDirective(int lineNo, const std::string& arg) {
+    if (topics_.empty()) {
+      error(lineNo, "@title before the first @topic");
+    } else {
+      topics_.back().title = arg;
+      topics_.back().titleLine = lineNo;
     }
   }
 
@@ -169,7 +188,26 @@ class Compiler {
 
   void encode(Topic& t) {
     while (!t.lines.empty() && trim(t.lines.back().text).empty()) t.lines.pop_back();
-    // Title: TAB to stops every 8 columns, "~" is an ordinary character.
+    encodeTitle(t);
+    if (static_cast<int>(t.lines.size()) > maxLines) {
+      error(t.line, "topic has " + std::to_string(t.lines.size()) + " lines, at most " + std::to_string(maxLines) +
+                        " are allowed");
+    }
+    int links = 0;
+    for (const auto& l : t.lines) {
+      Encoded e;
+      if (!encodeLine(t, l, e, links)) continue;
+      checkLine(l.line, e);
+      t.stored.push_back(std::move(e.bytes));
+    }
+    if (links > maxLinks) {
+      error(t.line,
+            "topic has " + std::to_string(links) + " links, at most " + std::to_string(maxLinks) + " are allowed");
+    }
+  }
+
+  // Title: TAB to stops every 8 columns, "~" is an ordinary character.
+  void encodeTitle(Topic& t) {
     std::string title;
     if (toCp437(t.title, t.titleLine, title)) {
       int x = 0;
@@ -179,89 +217,85 @@ class Compiler {
       if (title.size() > 255) error(t.titleLine, "title longer than 255 bytes");
     }
     t.title = title;
-    if (static_cast<int>(t.lines.size()) > maxLines) {
-      error(t.line, "topic has " + std::to_string(t.lines.size()) + " lines, at most 249 are allowed");
+  }
+
+  // A text line as it is stored, and how wide it is on screen.
+  struct Encoded {
+    std::string bytes;
+    int x = 0;       // columns on screen
+    int onLine = 0;  // links so far
+  };
+
+  // False (with an error) when the line cannot be stored; links counts the
+  // links of the topic.
+  bool encodeLine(Topic& t, const SrcLine& l, Encoded& e, int& links) {
+    std::string_view s = l.text;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      if (s.substr(i).starts_with("[[")) {
+        if (!encodeLink(t, l, i, e)) return false;
+        ++links;
+        continue;
+      }
+      char32_t c = cp437::decodeUtf8(s, i);
+      if (!checkChar(c, l.line)) return false;
+      int b = cp437::fromUnicode(c);
+      e.bytes += static_cast<char>(b);
+      e.x += b == '\t' ? 8 - (e.x + 2 * e.onLine) % 8 : 1;
     }
-    int links = 0;
-    for (const auto& l : t.lines) {
-      std::string out;
-      int x = 0, onLine = 0;
-      std::string_view s = l.text;
-      std::size_t i = 0;
-      bool ok = true;
-      while (ok && i < s.size()) {
-        if (s.substr(i).starts_with("[[")) {
-          std::size_t close = s.find("]]", i + 2);
-          if (close == std::string_view::npos) {
-            error(l.line, "link without closing ']]'");
-            ok = false;
-            break;
-          }
-          std::string_view inner = s.substr(i + 2, close - i - 2);
-          std::size_t bar = inner.find('|');
-          std::string shown = std::string(bar == std::string_view::npos ? inner : inner.substr(0, bar));
-          std::string target = trim(bar == std::string_view::npos ? inner : inner.substr(bar + 1));
-          std::string targetCp, shownCp;
-          if (!toCp437(target, l.line, targetCp) || !toCp437(shown, l.line, shownCp)) {
-            ok = false;
-            break;
-          }
-          auto it = names_.find(targetCp);
-          if (it == names_.end()) {
-            error(l.line, "unknown link target '" + target + "'");
-            ok = false;
-            break;
-          }
-          if (shownCp.find('\t') != std::string::npos) {
-            error(l.line, "TAB inside a link text");
-            ok = false;
-            break;
-          }
-          if (shownCp.size() > 255) {
-            error(l.line, "link text longer than 255 characters");
-            ok = false;
-            break;
-          }
-          out += '\0';
-          out += static_cast<char>(shownCp.size());
-          out += shownCp;
-          out += static_cast<char>(it->second & 0xFF);
-          out += static_cast<char>(it->second >> 8);
-          t.targets.push_back(it->second);
-          x += static_cast<int>(shownCp.size()) + 1;
-          ++onLine;
-          ++links;
-          i = close + 2;
-          if (i < s.size() && s[i] == ' ') ++i;  // the viewer draws its own blank
-          continue;
-        }
-        char32_t c = cp437::decodeUtf8(s, i);
-        if (!checkChar(c, l.line)) {
-          ok = false;
-          break;
-        }
-        int b = cp437::fromUnicode(c);
-        out += static_cast<char>(b);
-        if (b == '\t') {
-          x += 8 - (x + 2 * onLine) % 8;
-        } else {
-          ++x;
-        }
-      }
-      if (!ok) continue;
-      if (x > width_) {
-        error(l.line,
-              "line is " + std::to_string(x) + " columns wide on screen, the width is " + std::to_string(width_));
-      }
-      std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(width_) + 20, 255);
-      if (out.size() > limit) {
-        error(l.line, "line takes " + std::to_string(out.size()) + " bytes with its links, at most " +
-                          std::to_string(limit) + " are allowed");
-      }
-      t.stored.push_back(std::move(out));
+    return true;
+  }
+
+  // "[[Topic]]" or "[[Text|Topic]]" at position i of the line; i moves past
+  // it (and past one blank behind it: the viewer draws its own).
+  bool encodeLink(Topic& t, const SrcLine& l, std::size_t& i, Encoded& e) {
+    std::string_view s = l.text;
+    std::size_t close = s.find("]]", i + 2);
+    if (close == std::string_view::npos) {
+      error(l.line, "link without closing ']]'");
+      return false;
     }
-    if (links > maxLinks) {
-      error(t.line, "topic has " + std::to_string(links) + " links, at most 166 are allowed");
+    std::string_view inner = s.substr(i + 2, close - i - 2);
+    std::size_t bar = inner.find('|');
+    std::string shown = std::string(bar == std::string_view::npos ? inner : inner.substr(0, bar));
+    std::string target = trim(bar == std::string_view::npos ? inner : inner.substr(bar + 1));
+    std::string targetCp, shownCp;
+    if (!toCp437(target, l.line, targetCp) || !toCp437(shown, l.line, shownCp)) return false;
+    auto it = names_.find(targetCp);
+    if (it == names_.end()) {
+      error(l.line, "unknown link target '" + target + "'");
+      return false;
+    }
+    if (!usableLinkText(shownCp, l.line)) return false;
+    e.bytes += helpfile::linkRecord(shownCp, it->second);
+    t.targets.push_back(it->second);
+    e.x += static_cast<int>(shownCp.size()) + 1;
+    ++e.onLine;
+    i = close + 2;
+    if (i < s.size() && s[i] == ' ') ++i;
+    return true;
+  }
+
+  bool usableLinkText(const std::string& shown, int line) {
+    if (shown.find('\t') != std::string::npos) {
+      error(line, "TAB inside a link text");
+      return false;
+    }
+    if (shown.size() > 255) {
+      error(line, "link text longer than 255 characters");
+      return false;
+    }
+    return true;
+  }
+
+  void checkLine(int line, const Encoded& e) {
+    if (e.x > width_) {
+      error(line, "line is " + std::to_string(e.x) + " columns wide on screen, the width is " + std::to_string(width_));
+    }
+    std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(width_ + helpfile::lineSlack), 255);
+    if (e.bytes.size() > limit) {
+      error(line, "line takes " + std::to_string(e.bytes.size()) + " bytes with its links, at most " +
+                      std::to_string(limit) + " are allowed");
     }
   }
 
@@ -290,19 +324,14 @@ class Compiler {
     }
   }
 
-  static uint8_t upper(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-    if (c == 0x84) return 0x8E;
-    if (c == 0x94) return 0x99;
-    if (c == 0x81) return 0x9A;
-    return c;
-  }
+  struct Entry {
+    std::string name;
+    std::size_t topic;
+  };
 
-  std::string assemble(Result& r) {
-    struct Entry {
-      std::string name;
-      std::size_t topic;
-    };
+  // Real topics first, then the capital names of those that have small
+  // letters (the viewer raises search text to capitals).
+  std::vector<Entry> directory() const {
     std::vector<Entry> dir;
     std::set<std::string> taken;
     for (std::size_t i = 0; i < topics_.size(); ++i) {
@@ -310,53 +339,50 @@ class Compiler {
       taken.insert(topics_[i].name);
     }
     for (std::size_t i = 0; i < topics_.size(); ++i) {
-      std::string cap = topics_[i].name;
-      for (char& c : cap) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
+      std::string cap = helpfile::searchCapitals(topics_[i].name);
       if (taken.insert(cap).second) dir.push_back({cap, i});
     }
+    return dir;
+  }
+
+  // The topics back to back; offsets gets each one's offset in the file.
+  std::string body(uint64_t base, std::vector<uint64_t>& offsets) const {
+    std::string out;
+    for (const auto& t : topics_) {
+      offsets.push_back(base + out.size());
+      helpfile::appendCounted(out, t.title);
+      for (const auto& l : t.stored) helpfile::appendCounted(out, l);
+    }
+    return out;
+  }
+
+  std::string assemble(Result& r) {
+    const std::vector<Entry> dir = directory();
     if (dir.size() > 65536) {
       error(0, "too many topics");
       r.ok = false;
       return {};
     }
     std::size_t dirSize = 0;
-    for (const auto& e : dir) dirSize += 1 + e.name.size() + 4 + 1;
+    for (const auto& e : dir) dirSize += helpfile::entrySize(e.name.size());
+    const uint64_t base = helpfile::headerSize + dirSize;
     std::vector<uint64_t> offsets;
-    std::string body;
-    uint64_t base = 50 + dirSize;
-    for (const auto& t : topics_) {
-      offsets.push_back(base + body.size());
-      body += static_cast<char>(t.title.size());
-      body += t.title;
-      for (const auto& l : t.stored) {
-        body += static_cast<char>(l.size());
-        body += l;
-      }
-    }
-    if (base + body.size() > 0xFFFFFFFFull) {
+    const std::string topics = body(base, offsets);
+    if (base + topics.size() > 0xFFFFFFFFull) {
       error(0, "help file larger than 4 GB");
       r.ok = false;
       return {};
     }
-    std::string out(signature);
-    out += static_cast<char>(width_);
-    std::size_t highest = dir.size() - 1;
-    out += static_cast<char>(highest & 0xFF);
-    out += static_cast<char>(highest >> 8);
-    for (const auto& e : dir) {
-      out += static_cast<char>(e.name.size());
-      out += e.name;
-      uint64_t off = offsets[e.topic];
-      for (int k = 0; k < 4; ++k) out += static_cast<char>((off >> (8 * k)) & 0xFF);
-      out += static_cast<char>(topics_[e.topic].stored.size());
-    }
-    out += body;
-    return out;
+    std::string out = helpfile::header({width_, static_cast<int>(dir.size() - 1)});
+    for (const auto& e : dir)
+      out += helpfile::entry(e.name, offsets[e.topic], static_cast<int>(topics_[e.topic].stored.size()));
+    return out + topics;
   }
 
   std::string_view file_;
   Options opts_;
   int width_ = 64;
+  bool widthSeen_ = false;
   int errors_ = 0;
   std::vector<Topic> topics_;
   std::map<std::string, int> names_;
