@@ -1,9 +1,13 @@
 #include "platform/disk.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -159,12 +163,30 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
 
 }  // namespace
 
-Disk::Disk(const fs::path& start, std::string_view drives) {
+Disk::Disk(const std::string& start, std::string_view drives) {
   roots_['C'] = "/";
   mapDrives(drives);
   for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
   startIn(start);
 }
+
+std::string Disk::currentDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string(1, '/');
+}
+
+namespace {
+
+// The absolute form of an existing directory with every link resolved, or
+// nothing.
+std::optional<std::string> realDirectory(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  struct stat st {};
+  if (!real || ::stat(real.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return std::string(real.get());
+}
+
+}  // namespace
 
 // "D=/data;E=/mnt/stick": entries that name no directory are left out.
 void Disk::mapDrives(std::string_view drives) {
@@ -177,44 +199,42 @@ void Disk::mapDrives(std::string_view drives) {
     if (item.size() >= 3 && item[1] == '=') {
       char letter = static_cast<char>(cp437::capital(static_cast<uint8_t>(item[0])));
       if (letter < 'A' || letter > 'Z') continue;
-      std::error_code ec;
-      fs::path p = fs::weakly_canonical(item.substr(2), ec);
-      if (!ec && fs::is_directory(p, ec)) roots_[letter] = p;
+      if (auto dir = realDirectory(item.substr(2))) roots_[letter] = *dir;
     }
   }
 }
 
 // The drive whose root is the longest prefix of the start directory becomes
 // current, with the start directory as its current directory.
-void Disk::startIn(const fs::path& start) {
-  std::error_code ec;
-  fs::path s = fs::weakly_canonical(start, ec);
-  if (ec) s = start;
+void Disk::startIn(const std::string& start) {
+  const std::string s = realDirectory(start).value_or(start);
   std::size_t best = 0;
   bool inside = false;
   for (const auto& [letter, root] : roots_) {
-    auto r = root.string();
-    auto str = s.string();
-    bool prefix = r == "/" || str == r || (str.rfind(r + "/", 0) == 0);
-    if (prefix && r.size() >= best) {
-      best = r.size();
+    bool prefix = root == "/" || s == root || s.starts_with(root + "/");
+    if (prefix && root.size() >= best) {
+      best = root.size();
       drive_ = letter;
       inside = true;
     }
   }
   if (!inside) return;  // outside every drive: start in the root of C:
-  fs::path rel = s.lexically_relative(roots_[drive_]);
   std::string dos;
-  for (const auto& part : rel) {
-    auto p = part.string();
+  for (const auto& p : components(std::string_view(s).substr(roots_[drive_] == "/" ? 0 : best))) {
     if (p.empty() || p == "." || p == "..") continue;
     auto name = hostToDos(p);
     dos.append("\\").append(upperText(name ? *name : p));
   }
-  if (dos.empty()) dos.assign(1, '\\');
+  if (dos.empty()) return;
   cwd_[drive_] = std::move(dos);
-  // A start directory the DOS view cannot name (characters without a DOS
-  // form) would make every later file operation fail: use the root instead.
+  startSettled_ = false;
+}
+
+// A start directory the DOS view cannot name (characters without a DOS form)
+// would make every later file operation fail: use the root instead.
+void Disk::settleStart() const {
+  if (startSettled_) return;
+  startSettled_ = true;
   try {
     walkDir(drive_, {}, nullptr);
   } catch (const RuntimeError&) {
@@ -225,12 +245,15 @@ void Disk::startIn(const fs::path& start) {
 fs::path Disk::driveRoot(char letter) const {
   auto it = roots_.find(letter);
   if (it == roots_.end()) raise(err::pathNotFound);
-  return it->second;
+  return fs::path(it->second);
 }
 
 std::string Disk::curdrive() const { return std::string(1, drive_) + ":"; }
 
-std::string Disk::curdir() const { return cwd_.at(drive_); }
+std::string Disk::curdir() const {
+  settleStart();
+  return cwd_.at(drive_);
+}
 
 void Disk::chdrive(std::string_view drive) {
   if (drive.empty()) return;
@@ -250,6 +273,7 @@ char Disk::splitDrive(std::string& path) const {
 }
 
 fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) const {
+  settleStart();
   std::vector<std::string> parts;
   if (path.empty() || (path[0] != '\\' && path[0] != '/')) parts = components(cwd_.at(letter));
   for (auto& c : components(path)) parts.push_back(c);

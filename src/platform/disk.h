@@ -24,7 +24,9 @@ class Disk {
   // `start` itself; outside every drive the program starts in C:\.
   // ".." never leads above a drive's root; symbolic links are followed like
   // directories, as the user could reach their targets anyway.
-  explicit Disk(const std::filesystem::path& start = std::filesystem::current_path(), std::string_view drives = {});
+  explicit Disk(const std::string& start = currentDirectory(), std::string_view drives = {});
+  // The process's working directory ("/" when it cannot be named).
+  static std::string currentDirectory();
 
   std::string curdrive() const;  // "C:"
   std::string curdir() const;    // "\" or "\TOUREN\2024", upper case
@@ -56,7 +58,11 @@ class Disk {
 
  private:
   void mapDrives(std::string_view drives);
-  void startIn(const std::filesystem::path& start);
+  void startIn(const std::string& start);
+  // The start directory is checked at the first use of the current drive,
+  // so that starting the program needs none of the file system's heavier
+  // machinery.
+  void settleStart() const;
   std::filesystem::path driveRoot(char letter) const;
   // Takes a leading "X:" off path and returns its drive (else the current
   // one); error 76 for a drive that does not exist.
@@ -65,9 +71,10 @@ class Disk {
   // drive's current directory unless it starts with "\"); its DOS form goes
   // to dosOut. Error 76 when it does not exist.
   std::filesystem::path walkDir(char letter, std::string_view path, std::string* dosOut) const;
-  std::map<char, std::filesystem::path> roots_;
-  std::map<char, std::string> cwd_;  // per drive, DOS form without drive
+  std::map<char, std::string> roots_;        // host directories
+  mutable std::map<char, std::string> cwd_;  // per drive, DOS form without drive
   char drive_ = 'C';
+  mutable bool startSettled_ = true;
 };
 
 }  // namespace zk

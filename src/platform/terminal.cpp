@@ -196,7 +196,7 @@ class TerminalHost : public Host {
     // Whatever can fail without the terminal comes first, so that a failure
     // leaves the terminal untouched.
     const char* drives = std::getenv("ZIRKANO_DRIVES");
-    disk_ = std::make_unique<Disk>(std::filesystem::current_path(), drives ? drives : "");
+    disk_ = std::make_unique<Disk>(Disk::currentDirectory(), drives ? drives : "");
     const char* printer = std::getenv("ZIRKANO_PRINTER");
     printer_ = makePrinter(*disk_, printer ? printer : "");
 
