@@ -58,7 +58,7 @@ status=0
 # Wrong calls, one per row (arguments separated by blanks; the command's own
 # rows follow the shared ones): status 2, stdout empty, exactly one line on
 # stderr naming the command.
-wrong=("--bogus" "-x" "--HELP" "--help=1" "-$esc[31m")
+wrong=("--bogus" "-x" "--HELP" "--help=1" "-${esc}[31m")
 case "$name" in
   zirkano) wrong+=("datei" "datei --help") ;;
   zirkano-helpc) wrong+=("" "quelle" "--strict" "quelle ausgabe zuviel" "--strict quelle ausgabe --bogus") ;;
