@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-
           libxml2-dev zlib1g-dev tzdata clang-format git time)
 
 missing=()
-# Callers may name further packages they need (the packaging script does).
+# Callers may name further packages they need (the packaging script does, and
+# the test script asks for clang in CI).
 for p in "${packages[@]}" "$@"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")

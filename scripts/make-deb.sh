@@ -7,8 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack finds the
-# programs to scan for library dependencies with it.
-bash scripts/deps.sh dpkg-dev file
+# programs to scan for library dependencies with it. CI checks the package
+# with lintian and treats every compiler warning as an error.
+werror=OFF
+extra=()
+if [ "${CI:-}" = true ]; then
+  werror=ON
+  extra=(lintian)
+fi
+bash scripts/deps.sh dpkg-dev file "${extra[@]}"
 
 build=build/deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -18,7 +25,7 @@ export CXXFLAGS LDFLAGS
 # A cache left from other flags would keep them.
 rm -f "$build/CMakeCache.txt"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DZIRKANO_TESTS=OFF
+      -DZIRKANO_TESTS=OFF -DZIRKANO_WERROR=$werror >/dev/null
 cmake --build "$build" -j2
 rm -f "$build"/zirkano_*.deb
 (cd "$build" && cpack -G DEB)

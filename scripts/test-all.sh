@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
 # Builds Zirkano twice (plain, and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer) and runs every test of both, the terminal end-to-end tests included.
+# With CI=true every compiler warning is an error, and a release build with
+# Clang runs the tests once more, so that both of Debian's compilers stay quiet.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
 jobs=$(nproc)
-# CI treats every compiler warning as an error.
 werror=OFF
-[ "${CI:-}" = true ] && werror=ON
+extra=()
+if [ "${CI:-}" = true ]; then
+  werror=ON
+  extra=(clang)
+fi
+bash "$root/scripts/deps.sh" "${extra[@]}"
 
-cmake -S "$root" -B "$root/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRKANO_WERROR=$werror >/dev/null
-cmake --build "$root/build/debug" -j "$jobs"
+# build DIR CMAKE-OPTIONS...: configures (quietly) and builds.
+build() {
+  local dir="$root/build/$1"
+  echo "== build/$1"
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DZIRKANO_WERROR=$werror "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build debug -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs"
 
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRKANO_SANITIZE=ON -DZIRKANO_WERROR=$werror >/dev/null
-cmake --build "$root/build/asan" -j "$jobs"
+build asan -DCMAKE_BUILD_TYPE=Debug -DZIRKANO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+if [ "${CI:-}" = true ]; then
+  CC=clang CXX=clang++ build clang-release -DCMAKE_BUILD_TYPE=Release
+  ctest --test-dir "$root/build/clang-release" --output-on-failure -j "$jobs"
+fi

@@ -1,6 +1,46 @@
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cli.h"
 #include "platform/terminal.h"
 #include "shell/shell.h"
 
-int main() {
+namespace {
+
+const zk::cli::Command command{
+    "zirkano",
+    {""},
+    "Entfaltungsrechner, Trainingsbuch, Tourendatenbank und Checklisten für Radfahrer:\n"
+    "ein Programm für das Terminal (mindestens 80 x 25 Zeichen), das ganz mit der\n"
+    "Tastatur bedient wird. Es arbeitet im Verzeichnis, in dem es gestartet wird.\n"
+    "F1 zeigt die Hilfe zur Lage, F10 bricht ab, „Prg-Ende“ beendet das Programm.",
+    {},
+    "Umgebung:\n"
+    "  ZIRKANO_PRINTER       Ziel der Berichte: file:PFAD, pdf:VERZ, lp oder\n"
+    "                        lp:WARTESCHLANGE; ohne sie die Datei ZIRKANO.PRN\n"
+    "  ZIRKANO_DRIVES        weitere Laufwerke, etwa \"D=/home/anna/touren;E=/media/stick\"\n"
+    "\n"
+    "Exit-Status: 0 normales Ende, 1 kein Terminal oder ein Fehler, 2 Aufruffehler,\n"
+    "128+n Ende durch das Signal n.\n"
+    "\n"
+    "Mehr in „man zirkano“."};
+
+// The arguments are read before anything touches the terminal, so that
+// --help and --version print plain text wherever their output goes. Gives
+// the exit status when the command line ends the program.
+std::optional<int> commandLine(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  std::string_view arg = argv[1];
+  if (auto status = zk::cli::standardOption(command, arg)) return status;
+  bool option = arg.size() > 1 && arg[0] == '-';
+  return zk::cli::usageError(command,
+                             (option ? "unbekannte Option " : "unerwartetes Argument ") + zk::cli::quoted(arg));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = commandLine(argc, argv)) return *status;
   return zk::runOnTerminal([](zk::Host& host) { zk::runprogram(host); });
 }

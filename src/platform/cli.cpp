@@ -1,7 +1,9 @@
 #include "platform/cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #ifndef ZIRKANO_VERSION
@@ -20,7 +22,9 @@ void printHelp(const Command& cmd) {
   std::string text;
   for (std::size_t i = 0; i < cmd.usage.size(); ++i) {
     text += i == 0 ? "Aufruf: " : "        ";
-    text.append(cmd.name).append(" ").append(cmd.usage[i]).append("\n");
+    text.append(cmd.name);
+    if (!cmd.usage[i].empty()) text.append(" ").append(cmd.usage[i]);
+    text.append("\n");
   }
   text.append("\n").append(cmd.summary).append("\n\nOptionen:\n");
   auto option = [&](std::string_view name, std::string_view what) {
@@ -53,16 +57,28 @@ int usageError(const Command& cmd, std::string_view message) {
   return usageStatus;
 }
 
+std::string quoted(std::string_view arg) {
+  std::string text = "„";
+  for (char c : arg) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return text + "“";
+}
+
 std::optional<int> standardOption(const Command& cmd, std::string_view arg) {
   if (arg == "--help") {
     printHelp(cmd);
-    return 0;
-  }
-  if (arg == "--version") {
+  } else if (arg == "--version") {
     printVersion(cmd);
-    return 0;
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  // A full disk or a closed pipe must not pass for a printed text.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::string line(cmd.name);
+    line.append(": Ausgabe nicht möglich: ").append(std::strerror(errno)).append("\n");
+    put(stderr, line);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace zk::cli
