@@ -106,7 +106,7 @@ TEST(ReadRecord, EmptyLineAfterLastRecordIsTheEndAndIsNotTaken) {
 
 TEST(InFile, PeekPastLooksAcrossBufferRefillsWithoutMoving) {
   test::TempDir dir;
-  const std::string bytes = "x" + std::string(30000, ' ') + "y" + std::string(10000, ' ');
+  const std::string bytes = std::string(1, 'x').append(30000, ' ').append(1, 'y').append(10000, ' ');
   dir.write("T.TRA", bytes);
   Disk disk(dir.path);
   InFile f(disk, "T.TRA");
@@ -121,7 +121,7 @@ TEST(InFile, PeekPastLooksAcrossBufferRefillsWithoutMoving) {
 
 TEST(ReadField, OverlongFieldIsStringTooLong) {
   int error = 0;
-  auto got = readAll("\"" + std::string(40000, 'x') + "\"", &error);
+  auto got = readAll(std::string(1, '"').append(40000, 'x').append(1, '"'), &error);
   EXPECT_EQ(error, err::stringTooLong);
   EXPECT_TRUE(got.empty());
   // The longest string still fits.

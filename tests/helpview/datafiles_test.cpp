@@ -46,7 +46,7 @@ TEST(DataFiles, CurrentDirectoryFirstThenDataDirsInOrder) {
 
   // A file both beside the program and in the current directory: the user's
   // own copy wins.
-  const std::string name = "Z" + std::to_string(::getpid() % 10000000) + ".HLP";
+  const std::string name = std::string(1, 'Z').append(std::to_string(::getpid() % 10000000)).append(".HLP");
   BesideTheProgram installed(name, "installed");
   EXPECT_EQ(findDataFile(disk, name), installed.file);
   auto copy = cwd.write(name, "own");

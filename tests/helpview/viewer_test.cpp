@@ -130,7 +130,7 @@ RawTopic grid() {
   RawTopic t{"Gitter", "Gitter", {}};
   for (int r = 0; r < 3; ++r) {
     std::string l;
-    for (int c = 0; c < 3; ++c) l += link("L" + std::to_string(r * 3 + c + 1), 0) + "  ";
+    for (int c = 0; c < 3; ++c) l += link(std::string(1, 'L').append(std::to_string(r * 3 + c + 1)), 0) + "  ";
     t.lines.push_back(l);
   }
   return t;

@@ -33,8 +33,10 @@ std::string right(std::string_view s, std::size_t n) {
 // by the program's encoder.
 std::string record(std::string_view name, std::string_view date, std::string_view dist, std::string_view speed,
                    std::string_view cad, std::string_view remark) {
-  return "\"" + left(name, 25) + "\",\"" + std::string(date) + "\",\"" + right(dist, 5) + "\",\"" + right(speed, 4) +
-         "\",\"" + right(cad, 2) + "\",\"" + left(remark, 26) + "\"\r\n";
+  std::string r(1, '"');
+  r.append(left(name, 25)).append("\",\"").append(date).append("\",\"").append(right(dist, 5)).append("\",\"");
+  r.append(right(speed, 4)).append("\",\"").append(right(cad, 2)).append("\",\"").append(left(remark, 26));
+  return r.append("\"\r\n");
 }
 
 const std::string rideRecord =
@@ -257,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 std::nullopt,
                 {},
-                {"zirkano-import: unbekannte Option --schnell"}},
+                {"zirkano-import: unbekannte Option „--schnell“"}},
         CliCase{"no_activity", {}, std::nullopt, withAnna({"LOG.TRA"}), 2, std::nullopt, {}, {"keine AKTIVITÄT"}},
         CliCase{"activity_file_named_as_training_file",
                 {{"ride.fit", fitRide()}},
@@ -266,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 std::nullopt,
                 {},
-                {"muss auf .tra enden: ride.fit"}}),
+                {"muss auf .tra enden: „ride.fit“"}}),
     [](const auto& tc) { return tc.param.name; });
 
 TEST(CommandLine, DifferentCaseFindsTheExistingFile) {
@@ -330,7 +332,7 @@ TEST(CommandLine, ProgressBarOnlyOnATerminal) {
   zk::test::TempDir dir;
   std::vector<std::string> args = withAnna({"LOG.TRA"});
   for (int i = 0; i < 8; ++i) {
-    std::string name = "r" + std::to_string(i) + ".fit";
+    std::string name = std::string(1, 'r').append(std::to_string(i)).append(".fit");
     dir.write(name,
               fitActivity({{may14 + 86400u * static_cast<std::uint32_t>(i), cycling, 3600000, 2000000, 5556, 80}}));
     args.push_back(name);

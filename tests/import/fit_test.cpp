@@ -230,7 +230,7 @@ const char* const truncated = "FIT-Datei unvollständig (abgeschnitten)";
 const char* const corrupt = "FIT-Datei beschädigt";
 
 CorruptCase cut(std::size_t n) {
-  return {"truncated_to_" + std::to_string(n), [n] { return good.substr(0, n); }, truncated};
+  return {std::string("truncated_to_").append(std::to_string(n)), [n] { return good.substr(0, n); }, truncated};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return fitFile(FitWriter().define(0, 18, {{2, 4, tUint32}, {9, 3, tUint32}}).records());
                     },
                     "FIT-Datei beschädigt: ungültige Felddefinition"},
-        CorruptCase{"chained_garbage", [] { return good + std::string(14, '\0'); }, "kein gültiger FIT-Dateikopf"},
+        CorruptCase{"chained_garbage", [] { return std::string(good).append(14, '\0'); },
+                    "kein gültiger FIT-Dateikopf"},
         CorruptCase{"no_session", [] { return fitFile(withFileId().records()); },
                     "keine Sitzung (session) in der FIT-Datei"},
         CorruptCase{"no_time",

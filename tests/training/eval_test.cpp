@@ -33,8 +33,9 @@ std::string date(int i) {
 std::string annaRecords(int n, int from = 0) {
   std::string out;
   for (int i = from; i < from + n; ++i) {
-    out += rec("Anna Schmidt", date(i), std::to_string(10 + i), "2" + std::to_string(i % 10) + ".5",
-               std::to_string(80 + i % 10), "Tag " + std::to_string(i + 1) + ", flach");
+    out += rec("Anna Schmidt", date(i), std::to_string(10 + i),
+               std::string(1, '2').append(std::to_string(i % 10)).append(".5"), std::to_string(80 + i % 10),
+               "Tag " + std::to_string(i + 1) + ", flach");
   }
   return out;
 }

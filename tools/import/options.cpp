@@ -65,7 +65,7 @@ std::optional<int> checkOptions(const Options& o, const std::optional<std::strin
   if (blank(*rider)) return cli::usageError(importCommand, "--fahrer braucht einen Namen");
   if (o.trainingFile.empty()) return cli::usageError(importCommand, "DATEI.TRA und AKTIVITÄT fehlen");
   if (!endsWithTra(o.trainingFile)) {
-    return cli::usageError(importCommand, "die Trainingsdatei muss auf .tra enden: " + o.trainingFile);
+    return cli::usageError(importCommand, "die Trainingsdatei muss auf .tra enden: " + cli::quoted(o.trainingFile));
   }
   if (o.activities.empty()) return cli::usageError(importCommand, "keine AKTIVITÄT angegeben");
   return std::nullopt;
@@ -92,7 +92,7 @@ std::variant<Options, int> parseArguments(const std::vector<std::string_view>& a
     } else if (a == "--probe") {
       o.probe = true;
     } else if (!valueOption(args, i, "--fahrer", rider) && !valueOption(args, i, "--bemerkung", o.remark)) {
-      return cli::usageError(importCommand, "unbekannte Option " + std::string(a));
+      return cli::usageError(importCommand, "unbekannte Option " + cli::quoted(a));
     }
   }
   if (!plain.empty()) {

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg.size() > 1 && arg[0] == '-') {
       if (auto status = zk::cli::standardOption(command, arg == "-h" ? "--help" : arg)) return *status;
-      return zk::cli::usageError(command, "unbekannte Option „" + std::string(arg) + "“");
+      return zk::cli::usageError(command, "unbekannte Option " + zk::cli::quoted(arg));
     }
     files.push_back(argv[i]);
   }
