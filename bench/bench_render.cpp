@@ -169,7 +169,7 @@ void runScenario(std::map<std::string, Tally>& tallies, const std::vector<std::p
   RenderingHost host(term, tallies);
   for (const auto& [activity, keys] : steps) host.add(activity, keys);
   try {
-    zk::runprogram(host);
+    zk::runProgram(host);
   } catch (const zk::ScriptExhausted&) {
     // The scenario ends where its keys end.
   }

@@ -42,5 +42,5 @@ std::optional<int> commandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (auto status = commandLine(argc, argv)) return *status;
-  return zk::runOnTerminal([](zk::Host& host) { zk::runprogram(host); });
+  return zk::runOnTerminal([](zk::Host& host) { zk::runProgram(host); });
 }

@@ -94,7 +94,7 @@ void printerprompt(Kit& kit) {
 }
 
 int helpOrAbort(Kit& kit, int topic) {
-  int k = commandkey(kit);
+  int k = commandKey(kit);
   if (k == scan::f1) helptopic(kit, topic);
   if (k == scan::f10) onabort();
   return k;
@@ -108,17 +108,17 @@ void showStatus(Kit& kit, std::string_view text) { statusline(kit, 25, text, sta
 
 void clearwork(Kit& kit) {
   const std::string blanks(77, ' ');
-  for (int row = 4; row <= 23; ++row) printat(kit, row, 2, blanks);
+  for (int row = 4; row <= 23; ++row) printAt(kit, row, 2, blanks);
 }
 
 void drawframe(Kit& kit, std::string_view title) {
-  printat(kit, 3, 1, std::string(79, '\xCD'));
-  printat(kit, 3, 15, title);
-  printat(kit, 3, 1, "\xC9");
-  printat(kit, 3, 80, "\xBB");
+  printAt(kit, 3, 1, std::string(79, '\xCD'));
+  printAt(kit, 3, 15, title);
+  printAt(kit, 3, 1, "\xC9");
+  printAt(kit, 3, 80, "\xBB");
   for (int row = 4; row <= 24; ++row) {
-    printat(kit, row, 1, "\xBA");
-    printat(kit, row, 80, "\xBA");
+    printAt(kit, row, 1, "\xBA");
+    printAt(kit, row, 80, "\xBA");
   }
 }
 

@@ -22,10 +22,10 @@ int asksave(Kit& kit);
 // Asks to prepare the printer; the caller reads the answer with lastkey.
 void printerprompt(Kit& kit);
 // After a dialogue: F1 shows context help topic n, F10 aborts; other keys
-// are the caller's. Returns the key as commandkey reports it.
+// are the caller's. Returns the key as commandKey reports it.
 int helpOrAbort(Kit& kit, int topic);
 // The printer request: ENTER runs print, F1 shows the help on printing, F10
-// aborts. Returns the key as commandkey reports it (ESC: nothing printed).
+// aborts. Returns the key as commandKey reports it (ESC: nothing printed).
 int printOnEnter(Kit& kit, const std::function<void()>& print);
 // The printer request of the checklist printouts: every answer but ESC runs
 // print (F1 after the help on printing), F10 aborts. Returns the key.

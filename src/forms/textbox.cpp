@@ -23,7 +23,7 @@ void openTextBox(Kit& kit, const TextBox& box) {
 int textBoxKey(Kit& kit, const TextBox& box, std::optional<int> helpTopic) {
   openTextBox(kit, box);
   waitkey(kit);
-  const int k = helpTopic ? helpOrAbort(kit, *helpTopic) : commandkey(kit);
+  const int k = helpTopic ? helpOrAbort(kit, *helpTopic) : commandKey(kit);
   closewindow(kit);
   return k;
 }

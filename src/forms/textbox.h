@@ -38,7 +38,7 @@ struct TextBox {
 void openTextBox(Kit& kit, const TextBox& box);
 // Opens the box, waits for one key (keys typed ahead are discarded) and
 // closes it again. With a help topic, F1 shows that topic and F10 aborts
-// while the box is still up. Returns the key as commandkey reports it.
+// while the box is still up. Returns the key as commandKey reports it.
 int textBoxKey(Kit& kit, const TextBox& box, std::optional<int> helpTopic = std::nullopt);
 
 }  // namespace zk

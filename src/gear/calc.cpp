@@ -78,14 +78,14 @@ void readHeader(Kit& kit, GearSet& set) {
 void readTeeth(Kit& kit, GearSet& set) {
   const bool fold = gearlayout::folded(set);
   color(kit, 7, 1);
-  printat(kit, 11, 5, "Anzahl Zähne/Kettenblatt :"_cp);
+  printAt(kit, 11, 5, "Anzahl Zähne/Kettenblatt :"_cp);
   toothColumn(kit, fold, set.ringcount, gearlayout::ringTeethCol, set.ringteeth);
   color(kit, 7, 1);
-  printat(kit, 11, 50, "Anzahl Zähne/Ritzel :"_cp);
+  printAt(kit, 11, 50, "Anzahl Zähne/Ritzel :"_cp);
   toothColumn(kit, fold, set.sprocketcount, gearlayout::sprocketTeethCol, set.sprocketteeth);
   color(kit, 7, 1);
-  printat(kit, 20, 10, "Entfaltung in m :");
-  printat(kit, 22, 10, "erreichte Geschwindigkeit km/h :");
+  printAt(kit, 20, 10, "Entfaltung in m :");
+  printAt(kit, 22, 10, "erreichte Geschwindigkeit km/h :");
 }
 
 bool incomplete(const GearSet& set) {

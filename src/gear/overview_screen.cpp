@@ -50,7 +50,7 @@ class OverviewScreen {
 // The bottom frame line tells the page, and on a long page the lines shown.
 void OverviewScreen::drawFooter() {
   color(kit_, 15, 1);
-  printat(kit_, 24, 2, std::string(78, '\xCD'));
+  printAt(kit_, 24, 2, std::string(78, '\xCD'));
   wtitle(kit_, 5, " Seite " + std::to_string(page_ + 1) + " von 2 ", 31);
   const int n = static_cast<int>(lines_[page_].size());
   if (n > pageRows) {
@@ -67,7 +67,7 @@ void OverviewScreen::draw() {
     const auto k = static_cast<std::size_t>(top_[page_] + r);
     std::string text = k < lines.size() ? lines[k].substr(0, textWidth) : std::string();
     text.resize(textWidth, ' ');
-    printat(kit_, pageTop + r, textCol, text);
+    printAt(kit_, pageTop + r, textCol, text);
   }
   drawFooter();
   color(kit_, 7, 1);

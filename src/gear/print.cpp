@@ -99,7 +99,7 @@ void gearprint(Kit& kit, const GearSet& set) {
   });
   out.lines(4);
 
-  boldHeading(out, 10, "Geschwindigkeit bei " + plaintext(set.cadence) + " Umdrehungen/Minute", 9, 47);
+  boldHeading(out, 10, "Geschwindigkeit bei " + plainText(set.cadence) + " Umdrehungen/Minute", 9, 47);
   tableHead(out, set);
   tableRows(out, set, [&](int i, int j) {
     return picture(speed(development(set.wheelsize, ringAt(set, i), sprocketAt(set, j)), set.cadence), "###.#");

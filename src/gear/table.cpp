@@ -27,9 +27,9 @@ constexpr int shiftingTopic = 2;
 class Spot {
  public:
   Spot(int row, int col, std::size_t cells) : row_(row), col_(col), cells_(cells), last_(cells) {}
-  void blank(Kit& kit) const { printat(kit, row_, col_, std::string(last_, ' ')); }
+  void blank(Kit& kit) const { printAt(kit, row_, col_, std::string(last_, ' ')); }
   void write(Kit& kit, const std::string& text) {
-    printat(kit, row_, col_, text);
+    printAt(kit, row_, col_, text);
     last_ = std::max(cells_, text.size());
   }
 
@@ -152,7 +152,7 @@ void TableScreen::remember() {
 void TableScreen::showMarker(std::string_view text) {
   const auto at = gearlayout::place(fold_, entry(), col_);
   color(kit_, 7, 1);
-  printat(kit_, at.row, at.col, text);
+  printAt(kit_, at.row, at.col, text);
 }
 
 // Up (delta < 0) stops at the first entry, Down at the last; the marker is

@@ -114,7 +114,7 @@ void Layouter::linefeed() {
   // Blank lines on a sheet we ran over onto still leave it unused, so a
   // form feed after them ejects nothing.
   col_ = 0;
-  if (++line_ >= pageLines) newpage();
+  if (++line_ >= pageLines) newPage();
 }
 
 void Layouter::formfeed() {
@@ -128,7 +128,7 @@ void Layouter::formfeed() {
 }
 
 // Continuous paper: the sheet is full, printing goes on on the next one.
-void Layouter::newpage() {
+void Layouter::newPage() {
   if (printed_) eject();
   page_ = Page{};
   printed_ = false;

@@ -58,7 +58,7 @@ class Layouter {
   void skipping(std::size_t count);
   void linefeed();
   void formfeed();
-  void newpage();
+  void newPage();
   void eject();
   void glyph(uint8_t b);
 

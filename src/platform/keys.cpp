@@ -69,15 +69,15 @@ char letterForScan(uint8_t s) {
   return 0;
 }
 
-KeyWord keyForChar(uint8_t c) { return keyword(c, scanForChar(c)); }
+KeyWord keyForChar(uint8_t c) { return makeKeyWord(c, scanForChar(c)); }
 
 namespace key {
 KeyWord ctrl(char letter) {
   char capital = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  return keyword(static_cast<uint8_t>(capital - 'A' + 1), scanForChar(static_cast<uint8_t>(capital)));
+  return makeKeyWord(static_cast<uint8_t>(capital - 'A' + 1), scanForChar(static_cast<uint8_t>(capital)));
 }
 KeyWord alt(char letter) {
-  return keyword(0, scanForChar(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter)))));
+  return makeKeyWord(0, scanForChar(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter)))));
 }
 }  // namespace key
 

@@ -12,7 +12,7 @@ namespace zk {
 
 using KeyWord = uint16_t;
 
-constexpr KeyWord keyword(uint8_t ch, uint8_t scan) { return static_cast<KeyWord>(scan << 8 | ch); }
+constexpr KeyWord makeKeyWord(uint8_t ch, uint8_t scan) { return static_cast<KeyWord>(scan << 8 | ch); }
 constexpr uint8_t charOf(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
 constexpr uint8_t scanOf(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
 
@@ -27,7 +27,7 @@ struct KeyPress {
   uint8_t shift = 0;
 };
 
-// Character codes of the keys that lastkey and commandkey report by
+// Character codes of the keys that lastkey and commandKey report by
 // character, and of the control keys the editors act on.
 namespace chr {
 inline constexpr uint8_t backspace = 8, tab = 9, enter = 13, esc = 27;
@@ -47,11 +47,12 @@ inline constexpr uint8_t shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
 
 namespace key {
 // Function, cursor and Alt keys: character code 0 and the scan code.
-constexpr KeyWord extended(uint8_t scanCode) { return keyword(0, scanCode); }
+constexpr KeyWord extended(uint8_t scanCode) { return makeKeyWord(0, scanCode); }
 
-inline constexpr KeyWord enter = keyword(chr::enter, scan::enter), esc = keyword(chr::esc, scan::esc),
-                         tab = keyword(chr::tab, scan::tab), backspace = keyword(chr::backspace, scan::backspace),
-                         space = keyword(' ', scan::space);
+inline constexpr KeyWord enter = makeKeyWord(chr::enter, scan::enter), esc = makeKeyWord(chr::esc, scan::esc),
+                         tab = makeKeyWord(chr::tab, scan::tab),
+                         backspace = makeKeyWord(chr::backspace, scan::backspace),
+                         space = makeKeyWord(' ', scan::space);
 inline constexpr KeyWord up = extended(scan::up), down = extended(scan::down), left = extended(scan::left),
                          right = extended(scan::right), home = extended(scan::home), end = extended(scan::end),
                          pgup = extended(scan::pgup), pgdn = extended(scan::pgdn);

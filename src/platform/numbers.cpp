@@ -21,7 +21,7 @@ int16_t cint(double v) {
   return static_cast<int16_t>(r);
 }
 
-std::string plaintext(double v) {
+std::string plainText(double v) {
   // Single precision shows seven significant digits.
   float f = static_cast<float>(v);
   char buf[64];
@@ -47,7 +47,7 @@ std::string plaintext(double v) {
   return s;
 }
 
-std::string plain(double v) { return plaintext(v) + " "; }
+std::string plain(double v) { return plainText(v) + " "; }
 
 namespace {
 

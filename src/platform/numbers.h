@@ -22,7 +22,7 @@ int16_t cint(double v);
 // digits without trailing zeros or trailing point, then one blank.
 std::string plain(double v);
 // The same without the trailing blank (number converted into a text).
-std::string plaintext(double v);
+std::string plainText(double v);
 
 // Picture form: "##.##", "###.#", "####" ... exactly the picture's width,
 // right-aligned, rounded to its decimals with an exact half away from zero,

@@ -15,7 +15,7 @@ class Printer {
   virtual void put(uint8_t byte) = 0;
   // The shell calls this when a section has finished (or was broken off), so
   // a destination that collects whole reports can hand the job on.
-  virtual void endjob() {}
+  virtual void endJob() {}
   // Called when the program ends so that nothing stays buffered.
   virtual void close() {}
 };

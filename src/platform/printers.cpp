@@ -80,7 +80,7 @@ class SpoolPrinter : public Printer {
     buffer_ += static_cast<char>(byte);
     if (byte == 10 || byte == 12 || buffer_.size() >= 512) flush();
   }
-  void endjob() override { close(); }
+  void endJob() override { close(); }
   void close() override {
     if (fd_ < 0) return;
     flush();
@@ -363,7 +363,7 @@ class ConverterJob {
 };
 
 // One report at a time through the converter; what it gives back goes to
-// the destination as it comes, which takes the finished PDF at endjob.
+// the destination as it comes, which takes the finished PDF at endJob.
 class PdfJobPrinter : public Printer {
  public:
   explicit PdfJobPrinter(const PrinterOptions& options) : options_(options) {}
@@ -374,7 +374,7 @@ class PdfJobPrinter : public Printer {
     pending_ += static_cast<char>(byte);
     if (pending_.size() >= 8192) guarded([&] { pass(); });
   }
-  void endjob() override {
+  void endJob() override {
     if (!job_) return;
     guarded([&] {
       pass();
@@ -390,7 +390,7 @@ class PdfJobPrinter : public Printer {
       }
     });
   }
-  void close() override { endjob(); }
+  void close() override { endJob(); }
 
  protected:
   // Raises "not ready" when the destination cannot take a job now.
@@ -403,7 +403,7 @@ class PdfJobPrinter : public Printer {
   // Ends the job at program end; errors have nowhere to go then.
   void finish() noexcept {
     try {
-      endjob();
+      endJob();
     } catch (...) {
     }
   }
@@ -421,7 +421,7 @@ class PdfJobPrinter : public Printer {
     job_->feed(pending_, [&](std::string_view pdf) { write(pdf); });
     pending_.clear();
   }
-  // A failing job is broken off whole: not retried by the next endjob.
+  // A failing job is broken off whole: not retried by the next endJob.
   template <class F>
   void guarded(F step) {
     try {

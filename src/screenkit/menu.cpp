@@ -258,7 +258,7 @@ class Choice {
                (isScan(k, scan::left) || isScan(k, scan::right) || isScan(k, scan::home) || isScan(k, scan::end))) {
       return k;
     } else if (uint8_t letter = altLetter(k); pulldown && letter != 0) {
-      return keyword(letter, 0);
+      return makeKeyWord(letter, 0);
     }
     return std::nullopt;
   }
@@ -389,7 +389,7 @@ class MenuBar {
       }
       KeyWord k = getkey(kit_).word;
       if (isExitKey(m_, k)) return;
-      if (uint8_t letter = altLetter(k); letter != 0) k = keyword(letter, 0);
+      if (uint8_t letter = altLetter(k); letter != 0) k = makeKeyWord(letter, 0);
       if (act(k, false)) return;
     }
   }

@@ -292,7 +292,7 @@ void pump(Kit& kit) {
 
 int lastkey(Kit& kit) { return kit.keyboard.lastkey(); }
 
-int commandkey(Kit& kit) {
+int commandKey(Kit& kit) {
   uint8_t c = charOf(kit.keyboard.lastWord());
   if (c != 0 && c != chr::enter && c != chr::esc) return 0;
   return kit.keyboard.lastkey();
@@ -345,7 +345,7 @@ void print(Kit& kit, std::string_view text) {
   kit.screen.cursorCol = i % Screen::cols + 1;
 }
 
-void printat(Kit& kit, int row, int col, std::string_view text) {
+void printAt(Kit& kit, int row, int col, std::string_view text) {
   locate(kit, row, col);
   print(kit, text);
 }

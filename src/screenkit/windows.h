@@ -42,7 +42,7 @@ int lastkey(Kit& kit);
 // The last key as the program's decisions read it: ENTER (13) and ESC (27) by
 // their character, function and cursor keys by scan code, any other typed
 // character 0. A typed "D" has the code 68 like F10 and must not act as it.
-int commandkey(Kit& kit);
+int commandKey(Kit& kit);
 void clearkeys(Kit& kit);
 // Waits for and takes one key; F10 is the program's abort and throws Abort.
 KeyPress getkey(Kit& kit);
@@ -59,7 +59,7 @@ void stuffAhead(Kit& kit, KeyWord key);
 void color(Kit& kit, int fg, int bg);
 void locate(Kit& kit, int row, int col);
 void print(Kit& kit, std::string_view text);
-void printat(Kit& kit, int row, int col, std::string_view text);
+void printAt(Kit& kit, int row, int col, std::string_view text);
 void cls(Kit& kit);
 void beep(Kit& kit);
 

@@ -102,12 +102,12 @@ bool isChecklistFile(const std::string& loadedfile) {
 
 // The list name and tour lines above the items; edits both in turn.
 void editHeader(Kit& kit, std::string& listName, std::string& tour) {
-  printat(kit, 5, 10, "Liste :");
-  printat(kit, 6, 10, "Tour  :");
+  printAt(kit, 5, 10, "Liste :");
+  printAt(kit, 6, 10, "Tour  :");
   const std::string nameMask(25, 'l');
   lineedit(kit, 5, 20, nameMask, listName, 32);
   lineedit(kit, 6, 20, nameMask, tour, 32);
-  printat(kit, 7, 5, std::string(70, '='));
+  printAt(kit, 7, 5, std::string(70, '='));
 }
 
 // The 60 items as one form, filled from table entries 3 ... 62; F1 shows the

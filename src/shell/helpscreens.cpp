@@ -15,7 +15,7 @@ void tipstricks(Kit& kit) {
   showHelpFile(kit, 4, 20, "ziktips.hlp", "Allgemeines");
 }
 
-void printmanual(Kit& kit) {
+void printManual(Kit& kit) {
   // Only the current directory counts: the module is started from where the
   // user works, never searched for elsewhere.
   auto path = kit.host.disk().resolve("zikhbdr.pbc");

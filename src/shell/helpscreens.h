@@ -9,6 +9,6 @@ void readmanual(Kit& kit);
 void tipstricks(Kit& kit);
 void farewell(Kit& kit);
 // Replaces the program by "zikhbdr.pbc"; error 53 when it is missing.
-void printmanual(Kit& kit);
+void printManual(Kit& kit);
 
 }  // namespace zk

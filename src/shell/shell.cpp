@@ -239,14 +239,14 @@ void execute(Kit& kit, ShellState& st) {
       break;
     default: break;
   }
-  kit.host.printer().endjob();
+  kit.host.printer().endJob();
 }
 
 void dispatch(Kit& kit, ShellState& st) {
   switch (menugroup(kit)) {
     case 1:
       if (menuitem(kit) == 1) readmanual(kit);
-      if (menuitem(kit) == 2) printmanual(kit);
+      if (menuitem(kit) == 2) printManual(kit);
       break;
     case 2: chooseSection(kit, st); break;
     case 3: devices(kit, st); break;
@@ -301,7 +301,7 @@ void dropWindows(Kit& kit) {
 }
 
 void onerror(Kit& kit, int number) {
-  kit.host.printer().endjob();
+  kit.host.printer().endJob();
   beep(kit);
   clearwork(kit);
   openTextBox(kit, {.window = {8, 20, 10, 35, 32, 2, 0},
@@ -359,7 +359,7 @@ void afterAbort(Kit& kit) {
   // A report broken off by F10 is handed on as far as it got, so that it
   // does not run into the next one.
   try {
-    kit.host.printer().endjob();
+    kit.host.printer().endJob();
   } catch (const RuntimeError&) {
   }
   for (;;) {
@@ -379,10 +379,10 @@ void afterAbort(Kit& kit) {
 void backdrop(Kit& kit, int style) {
   if (style == 1) {
     color(kit, 1, 7);
-    for (int row = 2; row <= 24; ++row) printat(kit, row, 1, std::string(80, '\xB0'));
+    for (int row = 2; row <= 24; ++row) printAt(kit, row, 1, std::string(80, '\xB0'));
   } else if (style == 2) {
     color(kit, 7, 1);
-    for (int row = 2; row <= 24; ++row) printat(kit, row, 1, std::string(80, ' '));
+    for (int row = 2; row <= 24; ++row) printAt(kit, row, 1, std::string(80, ' '));
   }
 }
 
@@ -400,7 +400,7 @@ std::string_view errorText(int number) {
   return {};
 }
 
-void runprogram(Host& host, const std::function<void(const ShellState&)>& observe) {
+void runProgram(Host& host, const std::function<void(const ShellState&)>& observe) {
   for (;;) {  // a fresh start; the F10 abort comes back here
     auto kit = std::make_unique<Kit>(host);
     ShellState st;

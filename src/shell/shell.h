@@ -11,7 +11,7 @@ namespace zk {
 
 // Runs the program on a host until "Prg-Ende". `observe`, when given, sees
 // the shell state before every showing of the main menu.
-void runprogram(Host& host, const std::function<void(const ShellState&)>& observe = {});
+void runProgram(Host& host, const std::function<void(const ShellState&)>& observe = {});
 
 // Paints rows 2-24: style 1 menu background, style 2 work background.
 void backdrop(Kit& kit, int style);

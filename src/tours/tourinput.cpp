@@ -30,7 +30,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     clearwork(kit);
     drawframe(kit, tourform::title);
     for (const auto& item : tourform::items) {
-      if (!item.label.empty()) printat(kit, item.row, item.col, item.label);
+      if (!item.label.empty()) printAt(kit, item.row, item.col, item.label);
     }
 
     while (!finished) {

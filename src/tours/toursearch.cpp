@@ -35,7 +35,7 @@ void showTour(Kit& kit, std::span<const std::string_view> rec) {
     if (!item.label.empty()) text += ' ';
     text += fieldOf(rec, i);
     text.resize(static_cast<std::size_t>(80 - item.col), ' ');
-    printat(kit, item.row, item.col, text);
+    printAt(kit, item.row, item.col, text);
   }
 }
 

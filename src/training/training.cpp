@@ -45,9 +45,9 @@ const std::array<FormLine, fieldCount> form = {{
 void drawForm(Kit& kit) {
   clearwork(kit);
   drawframe(kit, frameTitle);
-  printat(kit, 5, 20, "Eingabe der Werte für die Datei - Training:"_cp);
-  printat(kit, 6, 20, std::string(43, '-'));
-  for (const auto& line : form) printat(kit, line.labelRow, line.labelCol, line.label);
+  printAt(kit, 5, 20, "Eingabe der Werte für die Datei - Training:"_cp);
+  printAt(kit, 6, 20, std::string(43, '-'));
+  for (const auto& line : form) printAt(kit, line.labelRow, line.labelCol, line.label);
 }
 
 std::string withoutBlanks(std::string_view s) {
@@ -116,30 +116,30 @@ void keyBox(Kit& kit) {
 }
 
 void blankPage(Kit& kit) {
-  for (int r = 9; r <= 23; ++r) printat(kit, r, 3, std::string(75, ' '));
+  for (int r = 9; r <= 23; ++r) printAt(kit, r, 3, std::string(75, ' '));
 }
 
 void showHeading(Kit& kit, std::string_view ridername) {
   clearwork(kit);
   drawframe(kit, frameTitle);
-  printat(kit, 5, 20, "Auswertung der Werte für "_cp);
+  printAt(kit, 5, 20, "Auswertung der Werte für "_cp);
   color(kit, 1, 7);
   print(kit, withoutBlanks(ridername));
   color(kit, 7, 1);
-  printat(kit, 7, 6, "Datum");
-  printat(kit, 7, 17, "Tages-km");
-  printat(kit, 7, 32, " km/h");
-  printat(kit, 7, 43, " TF");
-  printat(kit, 7, 55, "Bemerkung");
-  printat(kit, 8, 5, std::string(70, '-'));
+  printAt(kit, 7, 6, "Datum");
+  printAt(kit, 7, 17, "Tages-km");
+  printAt(kit, 7, 32, " km/h");
+  printAt(kit, 7, 43, " TF");
+  printAt(kit, 7, 55, "Bemerkung");
+  printAt(kit, 8, 5, std::string(70, '-'));
 }
 
 void showLine(Kit& kit, int row, Record rec) {
-  printat(kit, row, 5, fit(rec[1], 5, 77));
-  printat(kit, row, 17, fit(picture(fieldvalue(rec[2]), "####.#"), 17, 77));
-  printat(kit, row, 31, fit(picture(fieldvalue(rec[3]), "####.#"), 31, 77));
-  printat(kit, row, 42, fit(picture(fieldvalue(rec[4]), "#####"), 42, 77));
-  printat(kit, row, 50, fit(rec[5], 50, 77));
+  printAt(kit, row, 5, fit(rec[1], 5, 77));
+  printAt(kit, row, 17, fit(picture(fieldvalue(rec[2]), "####.#"), 17, 77));
+  printAt(kit, row, 31, fit(picture(fieldvalue(rec[3]), "####.#"), 31, 77));
+  printAt(kit, row, 42, fit(picture(fieldvalue(rec[4]), "#####"), 42, 77));
+  printAt(kit, row, 50, fit(rec[5], 50, 77));
 }
 
 // The rule and the totals under the last record line, then the key box. When
@@ -151,10 +151,10 @@ void screenTotals(Kit& kit, int& row, const Tally& t) {
     blankPage(kit);
     row = 8;
   }
-  printat(kit, row + 1, 5, std::string(70, '-'));
-  printat(kit, row + 2, 17, fit(picture(t.sumdistance, "####.#"), 17, 77));
-  printat(kit, row + 2, 31, fit(picture(t.avgspeed, "####.#"), 31, 77));
-  printat(kit, row + 2, 43, fit(picture(t.avgcadence, "####"), 43, 77));
+  printAt(kit, row + 1, 5, std::string(70, '-'));
+  printAt(kit, row + 2, 17, fit(picture(t.sumdistance, "####.#"), 17, 77));
+  printAt(kit, row + 2, 31, fit(picture(t.avgspeed, "####.#"), 31, 77));
+  printAt(kit, row + 2, 43, fit(picture(t.avgcadence, "####"), 43, 77));
   keyBox(kit);
 }
 

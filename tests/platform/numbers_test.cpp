@@ -40,8 +40,8 @@ TEST(Numbers, PlainForm) {
       {123.456789, " 123.4568 "},
   };
   for (auto [v, s] : cases) EXPECT_EQ(plain(v), s) << v;
-  EXPECT_EQ(plaintext(80), " 80");
-  EXPECT_EQ(plaintext(-3), "-3");
+  EXPECT_EQ(plainText(80), " 80");
+  EXPECT_EQ(plainText(-3), "-3");
 }
 
 TEST(Numbers, Pictures) {

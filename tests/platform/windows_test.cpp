@@ -33,7 +33,7 @@ TEST_F(Windows, ColourZeroDrawsNothingButRestores) {
   openwindow(kit, 5, 10, 6, 20, 0, 1, 2);
   EXPECT_TRUE(unchanged());
   EXPECT_EQ(kit.windowcount, 1);
-  printat(kit, 7, 12, "scribble");
+  printAt(kit, 7, 12, "scribble");
   closewindow(kit);
   EXPECT_TRUE(unchanged());
   EXPECT_EQ(kit.windowcount, 0);

@@ -46,9 +46,9 @@ TEST(SpoolPrinter, DefaultFileInCurrentDirectoryAppendsJobs) {
   Disk disk(dir.path);
   auto p = makePrinter(disk, "");
   print(*p, "eins\r\n");
-  p->endjob();
+  p->endJob();
   print(*p, "zwei\r\n");
-  p->endjob();
+  p->endJob();
   EXPECT_EQ(dir.read("ZIRKANO.PRN"), "eins\r\nzwei\r\n");
   // The spool follows the current directory; a file there already is kept.
   dir.write("SUB/ZIRKANO.PRN", "alt\r\n");
@@ -65,7 +65,7 @@ TEST(SpoolPrinter, NamedFileTakesTheBytesUnchanged) {
   for (std::string mapping : {"file:" + (dir.path / "a.prn").string(), (dir.path / "b.prn").string()}) {
     auto p = makePrinter(disk, mapping, options());
     print(*p, report);
-    p->endjob();
+    p->endJob();
   }
   EXPECT_EQ(dir.read("a.prn"), report);
   EXPECT_EQ(dir.read("b.prn"), report);
@@ -80,7 +80,7 @@ TEST(SpoolPrinter, UnusableDestinationsAreNotReady) {
     auto p = makePrinter(disk, path.string(), options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << path;
     // Nothing stays pending that would fail again at the end of the job.
-    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << path;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0) << path;
   }
 }
 
@@ -100,11 +100,11 @@ TEST(PdfDirPrinter, NumbersContinueAfterTheHighest) {
   dir.write("out/other.pdf", "fremd");
   Disk disk(dir.path);
   auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
-  p->endjob();  // nothing printed: no file
+  p->endJob();  // nothing printed: no file
   print(*p, report);
-  p->endjob();
+  p->endJob();
   print(*p, "\r\n");  // prints no sheet: no file
-  p->endjob();
+  p->endJob();
   print(*p, report);
   p->close();
   EXPECT_EQ(dir.read("out/zirkano-0007.pdf"), "alt");
@@ -121,7 +121,7 @@ TEST(PdfDirPrinter, UnusableFolderIsNotReady) {
                               "pdf:" + (dir.path / "plain").string(), std::string("pdf:")}) {
     auto p = makePrinter(disk, mapping, options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
-    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0) << mapping;
   }
 }
 
@@ -132,8 +132,8 @@ TEST(PdfDirPrinter, FolderGoneBeforeTheJobEnds) {
   auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), options());
   print(*p, report);
   fs::remove(dir.path / "out");
-  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
-  EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0);  // the broken job is gone
+  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endJob());
+  EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0);  // the broken job is gone
 }
 
 // The names in a folder, sorted.
@@ -156,13 +156,13 @@ TEST(PdfDirPrinter, FailedWriteLeavesOnlyTheFilesThatWereThere) {
   rlimit small = old;
   small.rlim_cur = 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int error = test::runTimeErrorOf([&] { p->endjob(); });
+  const int error = test::runTimeErrorOf([&] { p->endJob(); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(error, err::deviceIo);
   EXPECT_EQ(namesIn(dir.path / "out"), std::vector<std::string>{"zirkano-0003.pdf"});
   EXPECT_EQ(dir.read("out/zirkano-0003.pdf"), "alt");
   print(*p, report);
-  p->endjob();
+  p->endJob();
   EXPECT_TRUE(isPdf(dir.path / "out/zirkano-0004.pdf"));
 }
 
@@ -212,7 +212,7 @@ TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
   // The queue name is one argument, whatever it holds: no shell in between.
   auto p = makePrinter(disk, "lp:Büro;touch hacked", options());
   print(*p, report);
-  p->endjob();
+  p->endJob();
   std::string args = dir_.read("args");
   ASSERT_EQ(args.rfind("-d\nBüro;touch hacked\n", 0), 0u) << args;
   EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
@@ -247,8 +247,8 @@ TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
   install("exit 3");
   auto p = makePrinter(disk, "lp:x", options());
   print(*p, report);
-  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endjob());
-  EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0);
+  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endJob());
+  EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0);
 }
 
 // The process's working directory for one scope.
@@ -272,7 +272,7 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
   for (const auto& path : paths) {
     setenv("PATH", path.c_str(), 1);
     auto p = makePrinter(disk, "lp", options());
-    EXPECT_RUNTIME_ERROR(err::printerNotReady, print(*p, report); p->endjob()) << "PATH=" << path;
+    EXPECT_RUNTIME_ERROR(err::printerNotReady, print(*p, report); p->endJob()) << "PATH=" << path;
   }
   EXPECT_FALSE(fs::exists(marker));
   // An absolute entry behind the skipped ones is still searched (the tools
@@ -281,7 +281,7 @@ TEST_F(FakeLp, CommandInTheCurrentDirectoryIsNeverRun) {
   setenv("PATH", (".:relative::" + bin + ":/usr/bin:/bin").c_str(), 1);
   auto p = makePrinter(disk, "lp", options());
   print(*p, report);
-  p->endjob();
+  p->endJob();
   EXPECT_TRUE(isPdf(dir_.path / "job.pdf"));
   EXPECT_FALSE(fs::exists(marker));
 }
@@ -291,7 +291,7 @@ TEST_F(FakeLp, HangingCommandIsNotReady) {
   Disk disk(dir_.path);
   auto p = makePrinter(disk, "lp:x", options(std::chrono::milliseconds(200)));
   print(*p, report);
-  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endjob());
+  EXPECT_RUNTIME_ERROR(err::printerNotReady, p->endJob());
 }
 
 // A report of many sheets goes through the converter while it is printed:
@@ -304,7 +304,7 @@ TEST(PdfDirPrinter, LongReportStreamsThroughTheConverter) {
   std::string sheet;
   for (int line = 0; line < 60; ++line) sheet += "Zeile " + std::to_string(line) + std::string(60, 'x') + "\r\n";
   for (int n = 0; n < 300; ++n) print(*p, sheet + "\f");
-  p->endjob();
+  p->endJob();
   std::string pdf = dir.read("out/zirkano-0001.pdf");
   std::size_t pages = 0;
   for (std::size_t at = 0; (at = pdf.find("/Type /Page %", at)) != std::string::npos; ++at) ++pages;
@@ -329,7 +329,7 @@ TEST(PdfDirPrinter, ConverterMissingOrFailing) {
   }
   auto p = makePrinter(disk, "pdf:" + (dir.path / "out").string(), broken);
   print(*p, report);
-  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endjob());
+  EXPECT_RUNTIME_ERROR(err::deviceIo, p->endJob());
   EXPECT_TRUE(fs::is_empty(dir.path / "out"));
 }
 
@@ -339,7 +339,7 @@ TEST(Printers, UnknownSchemeIsNotReady) {
   for (std::string_view mapping : {"xyz:foo", "lpr:office", "PDFS:/tmp"}) {
     auto p = makePrinter(disk, mapping, options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A')) << mapping;
-    EXPECT_EQ(test::runTimeErrorOf([&] { p->endjob(); }), 0) << mapping;
+    EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0) << mapping;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }

@@ -92,12 +92,12 @@ TEST_F(Restarts, F10AtTheErrorWindowAborts) {
   test::expectGolden("shell/abort.txt", r.screenAtStop);
 }
 
-// Keeps every report handed on (endjob) apart from bytes not yet handed on.
+// Keeps every report handed on (endJob) apart from bytes not yet handed on.
 struct JobPrinter : Printer {
   std::vector<std::string> jobs;
   std::string pending;
   void put(uint8_t b) override { pending += static_cast<char>(b); }
-  void endjob() override { jobs.push_back(std::exchange(pending, {})); }
+  void endJob() override { jobs.push_back(std::exchange(pending, {})); }
 };
 
 struct JobHost : HeadlessHost {

@@ -104,7 +104,7 @@ TEST_F(Fixture, MsgboxClosesAfterAKeyAndRestoresTheScreen) {
 
 TEST_F(Fixture, AskEndInputTakesTypeAheadAndBlanksTheWorkArea) {
   backdrop(kit, 2);
-  printat(kit, 10, 10, "Rest");
+  printAt(kit, 10, 10, "Rest");
   host.keys("{Ahead}j");
   EXPECT_EQ(askendinput(kit), 1);
   EXPECT_EQ(at(kit.screen, 10, 10, 4), "    ");
@@ -118,7 +118,7 @@ TEST_F(Fixture, AskEndInputTakesTypeAheadAndBlanksTheWorkArea) {
 
 TEST_F(Fixture, YesNoAnswerIsTheCharacterNotAScanCode) {
   // Alt+F3 and Alt+keypad minus carry the scan codes of "j" and "J".
-  for (KeyWord k : {keyword(0, 106), keyword(0, 74)}) {
+  for (KeyWord k : {makeKeyWord(0, 106), makeKeyWord(0, 74)}) {
     stuffkeys(kit, {k});
     EXPECT_EQ(askendinput(kit), 0);
     stuffkeys(kit, {k});

@@ -52,7 +52,7 @@ ProgramRun runProgram(HeadlessHost& host) {
 ProgramRun runProgram(HeadlessHost& host, ShellState& last) {
   ProgramRun r;
   try {
-    runprogram(host, [&](const ShellState& st) { last = st; });
+    runProgram(host, [&](const ShellState& st) { last = st; });
     r.ended = true;
   } catch (const ScriptExhausted& e) {
     r.keysRanOut = true;
