@@ -17,4 +17,8 @@ inline const std::string helpstatus = std::string(" F1-Inhalt  ESC-Verlassen  Up
 inline const std::string gearstatus =
     std::string(" F1-Hilfe  F10-PrgAbbruch  Schalten:Cursor-Tasten") + " F3/F4-Ritzeln(+1/-1) Ende:ESC";
 
+// Status line of the overview of all gears.
+inline const std::string overviewStatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch  Blättern:PgUp/PgDn  Rollen:Cursor-Tasten  Zurück:ESC"_cp);
+
 }  // namespace zk::texts

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
@@ -19,16 +20,13 @@ namespace zk {
 
 namespace {
 
-// Context help on entering data.
-constexpr int enteringTopic = 4;
-
 void showGearStatus(Kit& kit) { showStatus(kit, texts::gearstatus); }
 
 // One tooth count field, edited until ENTER accepts it.
 int16_t toothField(Kit& kit, gearlayout::Place at, std::string& text) {
   for (;;) {
     lineedit(kit, at.row, at.col, "##", text, 32);
-    const int k = helpOrAbort(kit, enteringTopic);
+    const int k = helpOrAbort(kit, topics::entering);
     if (k == chr::enter) break;
     if (k == scan::f1) showGearStatus(kit);
   }
@@ -68,7 +66,7 @@ void readHeader(Kit& kit, GearSet& set) {
   static constexpr FieldPos fields[] = {{6, 35, "##"}, {7, 35, "##"}, {8, 35, "##"}, {6, 65, "###"}};
   int field = 1;
   editfields(kit, field, fields, header, 32);
-  if (helpOrAbort(kit, enteringTopic) == scan::f1) showGearStatus(kit);
+  if (helpOrAbort(kit, topics::entering) == scan::f1) showGearStatus(kit);
   set.wheelsize = fieldNumber(header[0]);
   set.ringcount = fieldNumber(header[1]);
   set.sprocketcount = fieldNumber(header[2]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "gear/overview.h"
@@ -15,14 +16,8 @@ namespace zk {
 
 namespace {
 
-// Context help on shifting, which explains the overview too.
-constexpr int shiftingTopic = 2;
-
 // The page area: rows 4-23, text from column 3, 76 columns wide.
 constexpr int pageTop = 4, pageRows = 20, textCol = 3, textWidth = 76;
-
-const std::string overviewStatus =
-    std::string(" F1-Hilfe  F10-PrgAbbruch  Blättern:PgUp/PgDn  Rollen:Cursor-Tasten  Zurück:ESC"_cp);
 
 class OverviewScreen {
  public:
@@ -76,7 +71,7 @@ void OverviewScreen::draw() {
 bool OverviewScreen::handle(int key) {
   int& top = top_[page_];
   switch (key) {
-    case scan::f1: showStatus(kit_, overviewStatus); break;
+    case scan::f1: showStatus(kit_, texts::overviewStatus); break;
     case chr::esc: return false;
     case scan::pgup: page_ = 0; break;
     case scan::pgdn: page_ = 1; break;
@@ -95,11 +90,11 @@ void gearOverview(Kit& kit, const GearSet& set) {
   OverviewScreen screen(kit, set);
   openwindow(kit, 3, 1, 22, 80, 31, 2, 0);
   wtitle(kit, 2, " Übersicht aller Gänge "_cp, 31);
-  showStatus(kit, overviewStatus);
+  showStatus(kit, texts::overviewStatus);
   do {
     screen.draw();
     getkey(kit);
-  } while (screen.handle(helpOrAbort(kit, shiftingTopic)));
+  } while (screen.handle(helpOrAbort(kit, topics::shifting)));
   closewindow(kit);
   showStatus(kit, texts::gearstatus);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "forms/printing.h"
 #include "gear/gear.h"
 #include "gear/overview.h"
 #include "platform/cp437.h"
@@ -18,17 +19,11 @@ namespace {
 int16_t ringAt(const GearSet& set, int i) { return set.ringteeth[static_cast<std::size_t>(i)]; }
 int16_t sprocketAt(const GearSet& set, int j) { return set.sprocketteeth[static_cast<std::size_t>(j)]; }
 
-// A bold heading with its rule: both start in printed column 19 (heading
-// tab 20, since the "E" of ESC E takes a column) unless told otherwise.
-void boldHeading(PrintStream& out, int textTab, const std::string& text, int ruleTab, std::size_t rule) {
-  out.boldOn();
-  out.tab(textTab);
-  out.text(text);
-  out.newline();
-  out.tab(ruleTab);
-  out.text(std::string(rule, '-'));
-  out.newline();
-  out.boldOff();
+// A bold heading with its rule and two empty lines: both start in printed
+// column 19 (heading tab 20, since the "E" of ESC E takes a column) unless
+// told otherwise.
+void boldHeading(PrintStream& out, int textTab, const std::string& text, int ruleTab, int rule) {
+  printTitle(out, textTab, text, ruleTab, rule);
   out.newline();
   out.newline();
 }

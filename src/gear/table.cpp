@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "gear/gear.h"
@@ -18,9 +19,6 @@
 namespace zk {
 
 namespace {
-
-// Context help on shifting, the topic of this screen.
-constexpr int shiftingTopic = 2;
 
 // A value rewritten in place. The blanks before a new value cover every cell
 // the last one took, so a value too wide for its field leaves nothing behind.
@@ -222,7 +220,7 @@ void TableScreen::pass() {
   showMarker(marker);
 
   getkey(kit_);
-  handle(helpOrAbort(kit_, shiftingTopic));
+  handle(helpOrAbort(kit_, topics::shifting));
   follow();
 
   const float d = development(set_.wheelsize, set_.ringteeth[static_cast<std::size_t>(ring_)],

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "datafile/datafile.h"
+#include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
@@ -13,13 +14,6 @@
 #include "tours/tours.h"
 
 namespace zk {
-
-namespace {
-
-// The help on entering data.
-constexpr int inputTopic = 4;
-
-}  // namespace
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::editstatus);
@@ -42,7 +36,7 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
         const std::size_t width = tourform::fields[i].mask.size();
         if (rec[i].size() < width) rec[i].resize(width, ' ');
       }
-      const int key = helpOrAbort(kit, inputTopic);
+      const int key = helpOrAbort(kit, topics::entering);
       if (key == scan::f1) showStatus(kit, texts::editstatus);
       if (key == chr::esc) finished = true;
       // A tour file takes tour records only: a save name of another kind is

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "datafile/datafile.h"
+#include "forms/help.h"
+#include "forms/printing.h"
 #include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -16,9 +18,6 @@
 namespace zk {
 
 namespace {
-
-// The help on the program's course.
-constexpr int courseTopic = 0;
 
 std::string_view fieldOf(std::span<const std::string_view> rec, int i) {
   return i < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(i)] : std::string_view();
@@ -47,7 +46,7 @@ bool askGoOn(Kit& kit) {
   std::string k;
   do {
     k = waitkey(kit);
-    helpOrAbort(kit, courseTopic);
+    helpOrAbort(kit, topics::running);
   } while (k != "j" && k != "n");
   closewindow(kit);
   return k == "j";
@@ -108,14 +107,7 @@ void tourprint(Kit& kit, const std::vector<std::string>& rec) {
   auto end = [&] { p.lines(2); };
 
   p.lines(2);
-  p.boldOn();
-  p.tab(20);
-  p.text("Ausdruck des gesuchten Datensatzes - Radtour");
-  p.newline();
-  p.tab(19);
-  p.text(std::string(44, '-'));
-  p.newline();
-  p.boldOff();
+  printTitle(p, 20, "Ausdruck des gesuchten Datensatzes - Radtour", 19, 44);
   p.newline();
 
   item("Land/Staat: ", country);

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "datafile/datafile.h"
+#include "forms/help.h"
 #include "forms/keylists.h"
+#include "forms/printing.h"
 #include "forms/prompts.h"
+#include "forms/textbox.h"
 #include "forms/texts.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -25,7 +28,6 @@ namespace {
 constexpr std::string_view frameTitle = " D A T E I  -  T R A I N I N G E R G E B N I S S E ";
 constexpr int fieldCount = 6;
 // The help topics on the program's course and on entering data.
-constexpr int courseTopic = 0, inputTopic = 4;
 
 struct FormLine {
   std::string_view label;
@@ -111,7 +113,7 @@ void keyBox(Kit& kit) {
   openwindow(kit, 21, 20, 3, 40, 32, 4, 0);
   wcenter(kit, 1, "Bitte eine Taste für weiter ..."_cp);
   waitkey(kit);
-  helpOrAbort(kit, courseTopic);
+  helpOrAbort(kit, topics::running);
   closewindow(kit);
 }
 
@@ -196,15 +198,16 @@ void newPage(Kit& kit, PrintStream& ps) {
 }
 
 void noRecords(Kit& kit) {
-  static constexpr std::array<std::string_view, 4> lines = {"Kein entsprechender Daten-", "satz für den eingebenen "_cp,
-                                                            "Namen vorhanden !", "Bitte Namen neu eingeben !"};
-  openwindow(kit, 8, 20, 8, 40, 32, 4, 0);
-  wtitle(kit, 2, "A C H T U N G", 31);
-  for (std::size_t i = 0; i < lines.size(); ++i) wcenter(kit, static_cast<int>(i) + 2, lines[i]);
-  wtitle(kit, 5, "Taste für weiter"_cp, 31);
-  waitkey(kit);
-  helpOrAbort(kit, courseTopic);
-  closewindow(kit);
+  textBoxKey(kit,
+             {.window = {8, 20, 8, 40, 32, 4, 0},
+              .title = "A C H T U N G",
+              .titleColour = 31,
+              .lines = {{2, "Kein entsprechender Daten-"},
+                        {3, "satz für den eingebenen "_cp},
+                        {4, "Namen vorhanden !"},
+                        {5, "Bitte Namen neu eingeben !"}},
+              .footer = "Taste für weiter"_cp},
+             topics::running);
 }
 
 }  // namespace
@@ -226,7 +229,7 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].size() < form[i].field.mask.size()) fields[i].resize(form[i].field.mask.size(), ' ');
       }
-      const int key = helpOrAbort(kit, inputTopic);
+      const int key = helpOrAbort(kit, topics::entering);
       if (key == scan::f1) showStatus(kit, texts::editstatus);
       if (key == chr::esc) finished = true;
       // A save name given in another section would mix kinds of records.
@@ -268,15 +271,7 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
 void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile) {
   PrintStream ps(kit.host.printer());
   ps.lines(2);
-  ps.boldOn();
-  ps.tab(10);
-  ps.text("Auswertung der Trainingsergebnisse für "_cp);
-  ps.text(withoutBlanks(ridername));
-  ps.newline();
-  ps.tab(8);
-  ps.text(std::string(58, '-'));
-  ps.newline();
-  ps.boldOff();
+  printTitle(ps, 10, std::string("Auswertung der Trainingsergebnisse für "_cp) + withoutBlanks(ridername), 8, 58);
   ps.newline();
   trainhead(kit);
 
