@@ -164,7 +164,7 @@ std::optional<fs::path> walk(const fs::path& root, const std::vector<std::string
 }  // namespace
 
 Disk::Disk(const std::string& start, std::string_view drives) {
-  roots_['C'] = "/";
+  roots_['C'].assign(1, '/');
   mapDrives(drives);
   for (const auto& [letter, root] : roots_) cwd_[letter].assign(1, '\\');
   startIn(start);

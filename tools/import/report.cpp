@@ -36,7 +36,7 @@ Report::Report(std::size_t files, bool probe)
 void Report::clearBar() {
   if (drawn_.empty()) return;
   // Blanks over the bar rather than a terminal control sequence.
-  put(stderr, "\r" + std::string(drawn_.size(), ' ') + "\r");
+  put(stderr, std::string(1, '\r').append(drawn_.size(), ' ').append(1, '\r'));
   std::fflush(stderr);
   drawn_.clear();
 }
@@ -64,10 +64,11 @@ void Report::fatal(std::string_view name, std::string_view message) {
 void Report::progress(std::size_t done) {
   if (!bar_) return;
   const std::size_t filled = files_ ? done * barWidth / files_ : barWidth;
-  std::string bar = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] " + std::to_string(done) +
-                    "/" + std::to_string(files_) + " Dateien";
+  std::string bar(1, '[');
+  bar.append(filled, '#').append(barWidth - filled, '.').append("] ").append(std::to_string(done));
+  bar.append(1, '/').append(std::to_string(files_)).append(" Dateien");
   if (bar == drawn_) return;
-  put(stderr, "\r" + bar);
+  put(stderr, std::string(1, '\r').append(bar));
   std::fflush(stderr);
   drawn_ = bar;
 }
