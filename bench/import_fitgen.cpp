@@ -46,14 +46,7 @@ std::string ride(std::uint32_t start, std::size_t bytes, std::uint32_t distanceC
       lapStart = t;
     }
   }
-  w.define(3, 18,
-           {{253, 4, tUint32},
-            {2, 4, tUint32},
-            {5, 1, tEnum},
-            {8, 4, tUint32},
-            {9, 4, tUint32},
-            {124, 4, tUint32},
-            {18, 1, tUint8}});
+  w.define(3, 18, sessionFields);
   w.data(3, {start + seconds, start, 2, seconds * 1000, distanceCm, 8300, 88});
   return fitFile(w.records());
 }

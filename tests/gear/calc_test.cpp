@@ -5,6 +5,7 @@
 
 #include "forms/texts.h"
 #include "gear/gear.h"
+#include "gear/gearrun.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "support/harness.h"
@@ -12,26 +13,7 @@
 namespace zk {
 namespace {
 
-class GearCalc : public testing::Test {
- protected:
-  GearCalc() : host(dir.path), kit(host) {}
-
-  // Runs gearcalc on the keys; true when it returned, false when the keys
-  // ran out first.
-  bool run(std::string_view keys, int16_t printer = 0) {
-    host.keys(keys);
-    printeron = printer;
-    return test::runWithKit(host, kit, [&] { gearcalc(kit, printeron); });
-  }
-
-  std::string screen() const { return test::screenText(kit.screen); }
-  std::string row(int r) const { return test::at(kit.screen, r, 1, 80); }
-
-  test::TempDir dir;
-  HeadlessHost host;
-  Kit kit;
-  int16_t printeron = 0;
-};
+using GearCalc = test::GearRun;
 
 TEST_F(GearCalc, IncompleteInputShowsNotice4) {
   EXPECT_FALSE(run("{Esc}"));  // everything empty; the notice waits for its key

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "gear/bikes.h"
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -12,15 +13,7 @@
 namespace zk {
 namespace {
 
-GearSet bike(int16_t wheel, int16_t cadence, std::initializer_list<int16_t> rings,
-             std::initializer_list<int16_t> sprockets) {
-  GearSet s;
-  s.wheelsize = wheel;
-  s.cadence = cadence;
-  for (auto t : rings) s.ringteeth[static_cast<std::size_t>(++s.ringcount)] = t;
-  for (auto t : sprockets) s.sprocketteeth[static_cast<std::size_t>(++s.sprocketcount)] = t;
-  return s;
-}
+using test::bike;
 
 std::string printed(const GearSet& set) {
   test::TempDir dir;

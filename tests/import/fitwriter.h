@@ -97,6 +97,12 @@ class FitWriter {
   std::array<Def, 16> defs_{};
 };
 
+// The fields of a session message as a bike computer writes them:
+// timestamp, start time, sport, timer time (ms), distance (cm), enhanced
+// average speed (mm/s), average cadence.
+inline const std::vector<Field> sessionFields = {{253, 4, tUint32}, {2, 4, tUint32},   {5, 1, tEnum},  {8, 4, tUint32},
+                                                 {9, 4, tUint32},   {124, 4, tUint32}, {18, 1, tUint8}};
+
 struct FileOptions {
   int headersize = 14;
   bool headercrc = true;

@@ -43,14 +43,7 @@ struct FitSession {
 inline std::string fitActivity(std::initializer_list<FitSession> sessions) {
   FitWriter w;
   w.define(0, 0, {{0, 1, tEnum}, {4, 4, tUint32}}).data(0, {4, sessions.begin()->start});
-  w.define(1, 18,
-           {{253, 4, tUint32},
-            {2, 4, tUint32},
-            {5, 1, tEnum},
-            {8, 4, tUint32},
-            {9, 4, tUint32},
-            {124, 4, tUint32},
-            {18, 1, tUint8}});
+  w.define(1, 18, sessionFields);
   for (const FitSession& s : sessions) {
     w.data(1, {s.start + s.timer / 1000, s.start, s.sport, s.timer, s.distance, s.speed, s.cadence});
   }
