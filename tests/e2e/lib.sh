@@ -99,11 +99,13 @@ type_at() {
   send "$@"
 }
 
-expect_present() { shows "$1" || fail "expected on screen: $1"; }
+# A screen arrives in pieces: what a scenario expects after a wait may still
+# be on its way, so expectations wait too (bounded like every wait).
+expect_present() { wait_until "expected on screen: $1" shows "$1"; }
 expect_absent() { if shows "$1"; then fail "not expected on screen: $1"; fi; }
 
 # expect_line N TEXT: row N (1-based) of the pane contains TEXT.
-expect_line() { row_shows "$1" "$2" || fail "row $1 lacks: $2"; }
+expect_line() { wait_until "row $1 lacks: $2" row_shows "$1" "$2"; }
 
 # The process id of the program running in the pane.
 program_pid() {
