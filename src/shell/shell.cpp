@@ -56,6 +56,7 @@ constexpr ErrorText errorTexts[] = {
     {76, "Pfad nicht existent"},
     {77, "Datei gerade in Benutzung"},
     {78, "Daten hinter dem Dateiende"},
+    {79, "Datei endet mitten im Datensatz"},
 };
 
 // Titles of the search-term boxes, by search field 1 ... 6.

@@ -161,6 +161,7 @@ TEST(ErrorTexts, EveryRaisedNumberHasItsTextThatFitsTheWindow) {
       {75, "Programm nicht ausführbar"_cp},
       {77, "Datei gerade in Benutzung"},
       {78, "Daten hinter dem Dateiende"},
+      {79, "Datei endet mitten im Datensatz"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorText(c.number), c.text) << c.number;
