@@ -36,12 +36,14 @@ struct FormLine {
   FieldPos field;
 };
 
+// The three figures take a typed decimal comma as the point (mask "n"): the
+// evaluation would read "23,5" as 23.
 const std::array<FormLine, fieldCount> form = {{
     {"Name  :", 8, 20, {8, 28, "lllllllllllllllllllllllll"}},
     {"Datum [tt.mm.jjjj] :", 10, 20, {10, 40, "rrrrrrrrrr"}},
-    {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "rrrrr"}},
-    {"Durchschnittsgeschwindigkeit [km/h] :", 14, 20, {14, 59, "rrrr"}},
-    {"Trittfrequenz [Kurbelumdrehung/min] :", 16, 20, {16, 61, "rr"}},
+    {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "nnnnn"}},
+    {"Durchschnittsgeschwindigkeit [km/h] :", 14, 20, {14, 59, "nnnn"}},
+    {"Trittfrequenz [Kurbelumdrehung/min] :", 16, 20, {16, 61, "nn"}},
     {"Bemerkung :", 18, 20, {18, 31, "llllllllllllllllllllllllll"}},
 }};
 

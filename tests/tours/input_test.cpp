@@ -99,6 +99,15 @@ TEST(TourInput, WithoutSaveNameNoQuestionAndNoFile) {
   EXPECT_EQ(in.host.keysLeft(), 0u);
 }
 
+// The length takes a decimal comma as the point the search reads it with;
+// "wann gefahren" and the texts keep their commas.
+TEST(TourInput, DecimalCommaInTheLengthIsAPoint) {
+  Input in;
+  ASSERT_TRUE(in.run("Frankreich{Enter}{Enter}Lyon, Vienne{Enter}{Enter}12,5{Enter}Mai, Juni{Esc}jj")) << in.screen();
+  auto want = tourrecord({"Frankreich", "", "Lyon, Vienne", "", "12.5", "Mai, Juni"});
+  EXPECT_EQ(in.records(), std::vector<std::vector<std::string>>{want});
+}
+
 TEST(TourInput, F1ShowsHelpAsksToSaveAndKeepsTheField) {
   Input in;
   // No help file here, so the help comes and goes with its beep. F1 in the

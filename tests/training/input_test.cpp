@@ -83,6 +83,21 @@ TEST_F(InputFixture, TwoRidersSaved) {
   EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
 }
 
+// A decimal comma typed in the figures is the point the evaluation reads;
+// the date and the remark keep their commas.
+TEST_F(InputFixture, DecimalCommaInTheFiguresIsAPoint) {
+  const std::string keys = "Anna Schmidt{Enter}01,05,2024{Enter}23,5{Enter}25,3{Enter}8,{Enter}Regen, kalt{Esc}";
+  host.keys(keys);
+  EXPECT_THROW(traininput(kit, savenamed, savefile), ScriptExhausted);  // at "Daten speichern (j/n)"
+  EXPECT_EQ(test::at(kit.screen, 12, 58, 5), " 23.5");                  // shown so while typed
+  EXPECT_EQ(test::at(kit.screen, 14, 59, 4), "25.3");
+  host.keys(keys + "jj");
+  input();
+  EXPECT_EQ(
+      dir.read("tag1.tra"),
+      "\"Anna Schmidt             \",\"01,05,2024\",\" 23.5\",\"25.3\",\"8.\",\"Regen, kalt               \"\r\n");
+}
+
 TEST_F(InputFixture, NoSaveNameNoQuestion) {
   savenamed = 0;
   host.keys(annaKeys + "j");
