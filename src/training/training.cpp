@@ -252,10 +252,11 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       const int key = helpOrAbort(kit, topics::entering);
       if (key == scan::f1) showStatus(kit, texts::editstatus);
       if (key == chr::esc) finished = true;
-      // A save name given in another section would mix kinds of records.
-      if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tra")) {
+      const auto save = [&] {
         saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
-      }
+      };
+      // A file that stayed busy leaves the record in the form.
+      if (!offerToSave(kit, finished, savenamed, savefile, ".tra", save)) finished = false;
     }
     if (askendinput(kit) == 1) break;
   }

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "support/cases.h"
 #include "support/harness.h"
+#include "support/lockholder.h"
 #include "support/program_fixture.h"
 
 namespace zk {
@@ -312,51 +313,12 @@ TEST(RecordAppender, DataBehindTheMarkRefusesTheSave) {
   }
 }
 
-// A child process that holds the file's lock until it is told to let go,
-// or for holdMs milliseconds.
-struct LockHolder {
-  pid_t pid = -1;
-  int release[2] = {-1, -1};
-
-  explicit LockHolder(const std::filesystem::path& file, int holdMs = -1) {
-    int held[2];
-    if (::pipe(held) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
-    pid = ::fork();
-    if (pid == 0) {
-      int fd = ::open(file.c_str(), O_RDWR);
-      char b = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
-      [[maybe_unused]] auto w = ::write(held[1], &b, 1);
-      ::close(release[1]);
-      if (holdMs >= 0) {
-        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
-      } else {
-        [[maybe_unused]] auto r = ::read(release[0], &b, 1);  // until the parent closes its end
-      }
-      ::_exit(0);
-    }
-    ::close(held[1]);
-    ::close(release[0]);
-    char b = 'n';
-    [[maybe_unused]] auto r = ::read(held[0], &b, 1);
-    ::close(held[0]);
-    if (b != 'y') throw std::runtime_error("no lock");
-  }
-  void letGo() {
-    if (release[1] >= 0) ::close(release[1]);
-    release[1] = -1;
-  }
-  ~LockHolder() {
-    letGo();
-    ::waitpid(pid, nullptr, 0);
-  }
-};
-
 TEST(RecordAppender, LockHeldByAnotherProgramIsWaitedForThenError77) {
   test::TempDir dir;
   Disk disk(dir.path);
   const std::string before = line(anna) + "\r\n\r\n\x1A";
   dir.write("T.TRA", before);
-  LockHolder other(dir.path / "T.TRA");
+  test::LockHolder other(dir.path / "T.TRA");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_RUNTIME_ERROR(err::fileInUse, saverecord(disk, "T.TRA", neu));
   // It waited for the other program before giving up.
@@ -368,7 +330,7 @@ TEST(RecordAppender, LockLetGoWhileWaitingLetsTheSaveThrough) {
   test::TempDir dir;
   Disk disk(dir.path);
   dir.write("T.TRA", line(anna) + "\r\n");
-  LockHolder other(dir.path / "T.TRA", 300);
+  test::LockHolder other(dir.path / "T.TRA", 300);
   saverecord(disk, "T.TRA", neu);
   EXPECT_EQ(readRecords(disk, "T.TRA"), (std::vector<Fields>{anna, neu}));
 }
