@@ -71,7 +71,13 @@ bool RecordReader::quotedInWindow(std::size_t k) {
   }
   views_[k] = w.substr(1, close - 1);
   f_.take(end);
+  ended(w[close + 1] == ',' ? DataEnd::Last::comma : DataEnd::Last::lineEnd);
   return true;
+}
+
+void RecordReader::ended(DataEnd::Last how) {
+  lastEnd_ = how;
+  lastAfter_ = f_.offset();
 }
 
 bool RecordReader::atEnd() {
@@ -116,7 +122,9 @@ void RecordReader::quoted(std::size_t k) {
   }
   if (close - 1 > maxField) raise(err::stringTooLong);
   views_[k] = w.substr(1, close - 1);
-  f_.take(close < w.size() ? close + 1 : close);
+  const bool closed = close < w.size();
+  f_.take(closed ? close + 1 : close);
+  ended(closed ? DataEnd::Last::quote : DataEnd::Last::openQuote);
   endOfField(k + 1, true);
 }
 
@@ -137,11 +145,13 @@ void RecordReader::unquoted(std::size_t k) {
     views_[k] = w.substr(0, stop);
     f_.take(stop);
   }
+  ended(DataEnd::Last::unquoted);
   endOfField(k + 1, false);
 }
 
 // An unquoted field with bytes to drop: collected piece by piece.
 void RecordReader::spill(std::size_t k, std::size_t upTo) {
+  if (upTo > maxField) raise(err::stringTooLong);
   std::string& field = own_[k];
   field.assign(f_.window().substr(0, upTo));
   f_.take(upTo);
@@ -180,9 +190,11 @@ void RecordReader::endOfField(std::size_t done, bool quotedField) {
     }
     if (w[i] == ',') {
       f_.take(1);
+      ended(DataEnd::Last::comma);
     } else if (w[i] == '\r') {
       f_.take(1);
       takeLineFeed(done);
+      ended(DataEnd::Last::lineEnd);
     }
     return;
   }
@@ -192,6 +204,23 @@ void RecordReader::takeLineFeed(std::size_t done) {
   if (f_.window().empty() && !more(done)) return;
   if (f_.window()[0] == '\n') f_.take(1);
 }
+
+DataEnd dataEnd(InFile& f) {
+  DataEnd end;
+  RecordReader in(f);
+  while (!in.atEnd()) {
+    in.read(1);
+    ++end.fields;
+  }
+  end.last = in.lastEnd();
+  end.after = in.lastAfter();
+  // atend stopped before white space and then the mark, or the end.
+  for (int c = f.peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = f.peek()) f.get();
+  if (f.peek() == ctrlZ) end.mark = f.offset();
+  return end;
+}
+
+RecordAppender::RecordAppender(const std::filesystem::path& hostPath) : RecordAppender(hostPath, dataEnd) {}
 
 std::string readfield(InFile& f) { return std::string(RecordReader(f).read(1)[0]); }
 

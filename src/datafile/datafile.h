@@ -26,8 +26,12 @@ class RecordReader {
   std::span<const std::string_view> read(int n);
   // atend, keeping the views of the record just read.
   bool atEnd();
+  // How the last field read ended, and the file offset behind that end.
+  DataEnd::Last lastEnd() const { return lastEnd_; }
+  off_t lastAfter() const { return lastAfter_; }
 
  private:
+  void ended(DataEnd::Last how);
   bool quotedInWindow(std::size_t k);
   std::string_view skipBlanks(std::size_t done);
   void quoted(std::size_t k);
@@ -42,8 +46,13 @@ class RecordReader {
   std::vector<std::string_view> views_;
   std::vector<std::string> own_;
   std::size_t count_ = 0;  // fields of the record just read
+  DataEnd::Last lastEnd_ = DataEnd::Last::none;
+  off_t lastAfter_ = 0;
 };
 
+// Reads the fields of f to its end, as readfield and atend do, and tells
+// where they end: what RecordAppender needs to append behind them.
+DataEnd dataEnd(InFile& f);
 // Reads one field; error 62 (input past end) when nothing is left.
 std::string readfield(InFile& f);
 // True when no character is left or the next one is Ctrl-Z, also when only
@@ -53,7 +62,8 @@ bool atend(InFile& f);
 std::vector<std::string> readrecord(InFile& f, int n);
 // Appends a record behind the last record of the named file (created if
 // missing), whole or not at all, so that readrecord gives back every field
-// unchanged; see RecordAppender.
+// unchanged; see RecordAppender, which also refuses files that end inside a
+// record (error 79).
 void saverecord(const Disk& disk, std::string_view filename, const std::vector<std::string>& fields);
 // The bytes saverecord writes for one record.
 std::string encodeRecord(const std::vector<std::string>& fields);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/textbox.h"
 #include "platform/cp437.h"
@@ -122,6 +123,33 @@ void drawframe(Kit& kit, std::string_view title) {
   }
 }
 
+void saveNameBox(Kit& kit, std::string& name) {
+  inputbox(kit, 12, 55, "Dateiname", name);
+  name.resize(8);
+}
+
+bool plainSaveName(Kit& kit, std::string& name) {
+  // A folder or drive would send the save somewhere the file lists never
+  // look, and a wildcard or a leading dot names no file the user can find.
+  if (name.find_first_of("/\\:*?") == std::string::npos && !name.starts_with('.')) return true;
+  notice(kit, errorText(err::badFileName), "Höchstens 8 Buchstaben oder Ziffern;"_cp,
+         "Ordner mit 'Laufwerkwechsel' wählen"_cp);
+  name.assign(8, ' ');
+  return false;
+}
+
+bool askSaveName(Kit& kit, int16_t& savenamed, std::string& savefile, std::string_view ext) {
+  std::string name(11, ' ');
+  for (;;) {
+    saveNameBox(kit, name);
+    if (lastkey(kit) == chr::esc) return false;
+    if (plainSaveName(kit, name) && !name.starts_with(' ')) break;
+  }
+  savefile = name + std::string(ext);
+  savenamed = 1;
+  return true;
+}
+
 bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext) {
   std::string_view name = trimBlanks(savefile);
   auto dot = name.rfind('.');
@@ -133,7 +161,9 @@ bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext) {
   }
 
   std::string typed(8, ' ');
-  inputbox(kit, 12, 55, "Dateiname", typed);
+  do {
+    saveNameBox(kit, typed);
+  } while (lastkey(kit) != chr::esc && !plainSaveName(kit, typed));
   // Only the name part counts; the kind of file is ours to give.
   std::string_view part = typed;
   part = part.substr(0, part.find('.'));
@@ -146,6 +176,30 @@ bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext) {
   base.resize(8, ' ');
   savefile = base + std::string(ext);
   return true;
+}
+
+bool retryWhileBusy(Kit& kit, const std::function<void()>& write) {
+  for (;;) {
+    try {
+      write();
+      return true;
+    } catch (const RuntimeError& e) {
+      if (e.number != err::fileInUse) throw;
+    }
+    // Keys typed during the wait were not meant for this question.
+    clearkeys(kit);
+    if (askYesNo(kit, 55, "Datei gerade in Benutzung - nochmal versuchen (j/n)") == 0) return false;
+  }
+}
+
+bool offerToSave(Kit& kit, bool finished, int16_t& savenamed, std::string& savefile, std::string_view ext,
+                 const std::function<void()>& save) {
+  if (finished && savenamed == 0 && !askSaveName(kit, savenamed, savefile, ext)) return true;
+  if (savenamed != 1 || asksave(kit) != 1) return true;
+  // A file takes records of its own kind only: a save name of another kind
+  // is mended (or declined) before anything is written.
+  if (!fitSaveName(kit, savefile, ext)) return true;
+  return retryWhileBusy(kit, save);
 }
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 // request, and the work area of the full-screen forms.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,39 @@ void drawframe(Kit& kit, std::string_view title);
 // and 6 (empty lines are left out); returns after a key.
 void notice(Kit& kit, std::string_view row2, std::string_view row4 = {}, std::string_view row6 = {});
 
+// The "Dateiname" box of the save-name dialog: name (as wide as the field)
+// is edited, then cut to its first 8 characters.
+void saveNameBox(Kit& kit, std::string& name);
+// Whether a save name stays in the current folder: no drive, folder or
+// wildcard in it, and not a hidden name. When it does not, a notice says so
+// and how to choose a folder, and name is blanked.
+bool plainSaveName(Kit& kit, std::string& name);
+
+// The save name for a form's records when none was given before: the
+// "Dateiname" box, again while the name is blank or refused. ESC gives up
+// (false, nothing changes); otherwise savefile is the name followed by ext
+// and savenamed is 1.
+bool askSaveName(Kit& kit, int16_t& savenamed, std::string& savefile, std::string_view ext);
+
 // Makes sure savefile names a file of the kind ext (".tra", ".tou" or
 // ".lst") with a name part before saving records of that kind; when it does
 // not, asks for a fitting name. False when the user gave none (nothing may be
 // saved then); savefile holds the fitting name otherwise.
 bool fitSaveName(Kit& kit, std::string& savefile, std::string_view ext);
+
+// The save question of the input forms after a pass through the form
+// (finished: it was ended with ESC). Without a save name, ESC first asks for
+// one (askSaveName), so typed records never vanish unasked; then "Daten
+// speichern (j/n)", and on "j" save writes the record to savefile once it
+// names a file of the kind ext (fitSaveName), asking again while another
+// program holds the file. False when the file stayed busy: the record is
+// still unsaved and the form should go on with it.
+bool offerToSave(Kit& kit, bool finished, int16_t& savenamed, std::string& savefile, std::string_view ext,
+                 const std::function<void()>& save);
+
+// Runs write; while another program holds the file (error 77 after the
+// wait) asks "Datei gerade in Benutzung - nochmal versuchen (j/n)", and "j"
+// tries again. False when the user gave up; other errors go on as raised.
+bool retryWhileBusy(Kit& kit, const std::function<void()>& write);
 
 }  // namespace zk

@@ -31,6 +31,9 @@ inline constexpr int fileInUse = 77;
 // Bytes other than blanks and line ends after the end-of-file mark: appending
 // would hide them, so the file is left alone.
 inline constexpr int dataAfterEnd = 78;
+// The file ends inside quotes or inside a record: a record appended there
+// would be read shifted, so the file is left alone.
+inline constexpr int endsInRecord = 79;
 }  // namespace err
 
 struct RuntimeError {

@@ -49,18 +49,28 @@ namespace {
 
 constexpr char ctrlZ = 26;
 
-// Opens a file for a data operation and refuses anything but a plain file
-// (a directory gets dirError, a device or pipe 57).
-int openPlain(const std::filesystem::path& path, int flags, int dirError) {
-  // Not blocking: a named pipe without a partner must not hang the program.
-  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) raise(errorForErrno(errno));
+// Refuses anything but a plain file (a directory gets dirError, a device or
+// pipe 57), closing fd then.
+void requirePlain(int fd, int dirError) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     bool dir = S_ISDIR(st.st_mode);
     ::close(fd);
     raise(dir ? dirError : err::deviceIo);
   }
+}
+
+// Opens without blocking: a named pipe without a partner must not hang the
+// program. -1 with errno on failure.
+int openNonBlocking(const std::filesystem::path& path, int flags) {
+  return ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
+// Opens a file for a data operation and refuses anything but a plain file.
+int openPlain(const std::filesystem::path& path, int flags, int dirError) {
+  int fd = openNonBlocking(path, flags);
+  if (fd < 0) raise(errorForErrno(errno));
+  requirePlain(fd, dirError);
   return fd;
 }
 
@@ -91,34 +101,6 @@ void lockOrWait(int fd) {
   }
 }
 
-// Where the records of a file end: its first Ctrl-Z and its last byte that
-// is not white space (-1 when there is none).
-struct FileEnd {
-  off_t size = 0, firstMark = -1, lastData = -1;
-};
-
-FileEnd scanEnd(int fd) {
-  FileEnd end;
-  std::vector<char> chunk(65536);
-  char* buf = chunk.data();
-  for (;;) {
-    ssize_t got = readAt(fd, buf, chunk.size(), end.size);
-    if (got < 0) raise(errorForErrno(errno));
-    if (got == 0) return end;
-    auto n = static_cast<std::size_t>(got);
-    if (end.firstMark < 0) {
-      if (auto* z = static_cast<const char*>(std::memchr(buf, ctrlZ, n))) end.firstMark = end.size + (z - buf);
-    }
-    for (std::size_t i = n; i-- > 0;) {
-      if (!isWhite(buf[i])) {
-        end.lastData = end.size + static_cast<off_t>(i);
-        break;
-      }
-    }
-    end.size += got;
-  }
-}
-
 }  // namespace
 
 InFile::InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize)
@@ -127,11 +109,26 @@ InFile::InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize
   fd_ = openPlain(disk.resolve(dosname), O_RDONLY, err::fileNotFound);
 }
 
+InFile::InFile(int fd, std::size_t blockSize)
+    : fd_(fd),
+      owned_(false),
+      buf_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
+      size_(std::max<std::size_t>(blockSize, 1)) {}
+
+InFile::InFile(std::string_view bytes)
+    : bufEnd_(static_cast<off_t>(bytes.size())),
+      buf_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes.size(), 1))),
+      size_(std::max<std::size_t>(bytes.size(), 1)),
+      len_(bytes.size()) {
+  std::memcpy(buf_.get(), bytes.data(), bytes.size());
+}
+
 InFile::~InFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 bool InFile::more() {
+  if (fd_ < 0) return false;  // bytes in memory: all of them are in view
   const std::size_t keep = len_ - pos_;
   if (keep == size_) {
     // A caller that needs more than a whole buffer in view.
@@ -160,6 +157,7 @@ int InFile::peekPast(std::string_view skip) {
   };
   if (peek() < 0) return -1;
   if (const char* p = first(buf_.get() + pos_, len_ - pos_)) return static_cast<unsigned char>(*p);
+  if (fd_ < 0) return -1;
   // The run goes on past the buffer: look further without moving the
   // reading position.
   char ahead[4096];
@@ -172,10 +170,65 @@ int InFile::peekPast(std::string_view skip) {
   }
 }
 
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath) {
-  fd_ = openPlain(hostPath, O_RDWR | O_CREAT, err::permissionDenied);
+namespace {
+
+// Opens a data file for appending, creating it when missing (created tells
+// which), and takes its lock. A file removed while its lock was waited for
+// (a writer that had just created it failed) is opened anew.
+int openLocked(const std::filesystem::path& path, bool& created) {
+  for (;;) {
+    created = false;
+    int fd = openNonBlocking(path, O_RDWR);
+    if (fd < 0 && errno == ENOENT) {
+      fd = openNonBlocking(path, O_RDWR | O_CREAT | O_EXCL);
+      created = fd >= 0;
+      // Made by another writer just now, or a link to a file yet to come.
+      if (fd < 0 && errno == EEXIST) fd = openNonBlocking(path, O_RDWR | O_CREAT);
+    }
+    if (fd < 0) raise(errorForErrno(errno));
+    requirePlain(fd, err::permissionDenied);
+    struct stat st {};
+    try {
+      lockOrWait(fd);
+      if (::fstat(fd, &st) != 0) raise(errorForErrno(errno));
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+}
+
+// The bytes from `from` to `to` of fd.
+std::string readRange(int fd, off_t from, off_t to) {
+  std::string bytes(static_cast<std::size_t>(std::max<off_t>(to - from, 0)), '\0');
+  if (!bytes.empty() && readAt(fd, bytes.data(), bytes.size(), from) != static_cast<ssize_t>(bytes.size())) {
+    raise(err::deviceIo);
+  }
+  return bytes;
+}
+
+// Where the first record goes behind a quoted last field: behind the first
+// line end in the white space after its quote; when there is none, behind
+// that white space (blanks stay where they were) and after a new CR LF.
+off_t behindQuote(std::string_view white, off_t from, std::string& lineEnd) {
+  const auto eol = white.find_first_of("\r\n");
+  if (eol == std::string_view::npos) {
+    lineEnd = "\r\n";
+    return from + static_cast<off_t>(white.size());
+  }
+  std::size_t keep = eol + 1;
+  if (white[eol] == '\r' && keep < white.size() && white[keep] == '\n') ++keep;
+  return from + static_cast<off_t>(keep);
+}
+
+}  // namespace
+
+RecordAppender::RecordAppender(const std::filesystem::path& hostPath, EndReader readEnd)
+    : path_(hostPath), readEnd_(readEnd) {
+  fd_ = openLocked(hostPath, created_);
   try {
-    lockOrWait(fd_);
     inspect();
   } catch (...) {
     ::close(fd_);
@@ -184,32 +237,42 @@ RecordAppender::RecordAppender(const std::filesystem::path& hostPath) {
 }
 
 void RecordAppender::inspect() {
-  const FileEnd end = scanEnd(fd_);
-  // Appending would hide whatever stands behind the mark.
-  if (end.firstMark >= 0 && end.lastData > end.firstMark) raise(err::dataAfterEnd);
-  oldSize_ = end.size;
-  mark_ = end.firstMark >= 0;
-  const off_t runStart = end.lastData + 1;
-  std::string run(static_cast<std::size_t>(end.size - runStart), '\0');
-  if (!run.empty() && readAt(fd_, run.data(), run.size(), runStart) != static_cast<ssize_t>(run.size())) {
-    raise(err::deviceIo);
-  }
-  std::size_t keep = 0;
-  if (runStart > 0) {
-    // Only what stands before the mark can end the last record's line.
-    const std::string_view before = std::string_view(run).substr(0, run.find(ctrlZ));
-    const auto eol = before.find_first_of("\r\n");
-    if (eol == std::string_view::npos) {
-      keep = before.size();  // blanks that may belong to an unquoted last field
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) raise(errorForErrno(errno));
+  oldSize_ = st.st_size;
+  InFile in(fd_);
+  const DataEnd end = readEnd_(in);
+  if (end.mark >= 0) checkBehindMark(end.mark);
+  mark_ = end.mark >= 0;
+  fields_ = end.fields;
+  const off_t white = end.mark >= 0 ? end.mark : oldSize_;  // where the white space behind the fields ends
+  switch (end.last) {
+    case DataEnd::Last::comma:
+    case DataEnd::Last::openQuote: raise(err::endsInRecord);
+    case DataEnd::Last::none: keep_ = 0; break;
+    case DataEnd::Last::lineEnd: keep_ = end.after; break;
+    case DataEnd::Last::unquoted:
+      // Its blanks belong to it and it runs on over line feeds: only a CR
+      // ends it.
+      keep_ = end.after;
       lineEnd_ = "\r\n";
-    } else {
-      keep = eol + 1;
-      if (before[eol] == '\r' && eol + 1 < before.size() && before[eol + 1] == '\n') ++keep;
-    }
+      break;
+    case DataEnd::Last::quote: keep_ = behindQuote(readRange(fd_, end.after, white), end.after, lineEnd_); break;
   }
-  keep_ = runStart + static_cast<off_t>(keep);
   end_ = keep_;
-  tail_ = run.substr(keep);
+  tail_ = readRange(fd_, keep_, oldSize_);
+}
+
+// Appending would hide whatever stands behind the mark.
+void RecordAppender::checkBehindMark(off_t mark) {
+  std::vector<char> chunk(65536);
+  for (off_t at = mark + 1;;) {
+    ssize_t got = readAt(fd_, chunk.data(), chunk.size(), at);
+    if (got < 0) raise(errorForErrno(errno));
+    if (got == 0) return;
+    if (!std::all_of(chunk.data(), chunk.data() + got, isWhite)) raise(err::dataAfterEnd);
+    at += got;
+  }
 }
 
 void RecordAppender::restoreTail() {
@@ -217,10 +280,24 @@ void RecordAppender::restoreTail() {
   // what counts, so failures here are not reported again.
   [[maybe_unused]] int e = writeAt(fd_, tail_, keep_);
   [[maybe_unused]] int t = ::ftruncate(fd_, oldSize_);
+  if (!created_ || oldSize_ > 0) return;
+  // A file this run created holds nothing: it goes, unless its name now
+  // stands for another file. A writer waiting for the lock opens it anew.
+  struct stat mine {
+  }, named{};
+  if (::fstat(fd_, &mine) == 0 && ::stat(path_.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+      mine.st_dev == named.st_dev) {
+    ::unlink(path_.c_str());
+  }
 }
 
 void RecordAppender::append(std::string_view recordBytes) {
   const bool first = !appended_;
+  if (first && fields_ > 0) {
+    InFile record(recordBytes);
+    const std::size_t width = readEnd_(record).fields;
+    if (width > 0 && fields_ % width != 0) raise(err::endsInRecord);
+  }
   std::string bytes = first ? lineEnd_ : std::string();
   bytes += recordBytes;
   // The mark goes with every record, so the file is whole after each one.

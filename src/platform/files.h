@@ -31,6 +31,11 @@ class InFile {
   // Opens a file for reading by its DOS name: 53 when it does not exist.
   // Small blocks put every field across a block boundary, for tests.
   InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize = defaultBlock);
+  // Reads a file that is open already, from its start; fd stays the
+  // caller's, who closes it.
+  explicit InFile(int fd, std::size_t blockSize = defaultBlock);
+  // Reads bytes held in memory as a file holding them would be read.
+  explicit InFile(std::string_view bytes);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
@@ -40,6 +45,8 @@ class InFile {
   // Takes the next byte, or -1 at the end of the file.
   int get() { return pos_ < len_ || more() ? static_cast<unsigned char>(buf_[pos_++]) : -1; }
   bool eof() { return peek() < 0; }
+  // The file offset of the next byte.
+  off_t offset() const { return bufEnd_ - static_cast<off_t>(len_ - pos_); }
   // The first byte from the next one on that is not in skip, or -1 when only
   // such bytes are left. Takes nothing: get() still returns the next byte.
   int peekPast(std::string_view skip);
@@ -54,27 +61,55 @@ class InFile {
   bool more();
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;  // none for bytes in memory
+  bool owned_ = true;
   off_t bufEnd_ = 0;  // file offset just behind the buffered bytes
   std::unique_ptr<char[]> buf_;
   std::size_t size_ = 0, pos_ = 0, len_ = 0;
 };
 
+// Where the fields of a data file end, as the field reader finds them: what
+// an appender needs to know to put a record behind them.
+struct DataEnd {
+  // How the last field ended.
+  enum class Last {
+    none,       // the file holds no field
+    lineEnd,    // at a CR (with the LF after it): a record may follow
+    comma,      // at a comma: the next field has begun
+    quote,      // at its closing quote, with nothing but white space after it
+    unquoted,   // unquoted, at the end of the file or at the end mark
+    openQuote,  // inside quotes the file never closes
+  };
+  Last last = Last::none;
+  std::size_t fields = 0;  // fields in the file
+  off_t after = 0;         // behind the last field and the comma or line end that ended it
+  off_t mark = -1;         // the end mark (Ctrl-Z) the reader stops at; -1 at the plain end
+};
+
 // Appends records to a data file under an exclusive lock, so that two
-// writers never interleave. The records go behind the last record: white
-// space (CR, LF, blank, tab) and the end-of-file mark Ctrl-Z after it are
-// replaced by the first line end found there (CR LF is written when there is
-// none), and a Ctrl-Z that was there stands behind the new records again.
-// Every byte of the earlier records stays as it was.
+// writers never interleave. The records go behind the last record as the
+// field reader sees it: the white space and the end-of-file mark Ctrl-Z
+// after it are replaced by the first line end found there (CR LF is written
+// when there is none, and always behind an unquoted last field, which would
+// run on into the new record), and a Ctrl-Z that was there stands behind the
+// new records again. Every byte of the earlier records stays as it was.
 //   RecordAppender out(disk.resolve(name));
 //   out.append(record); ...; out.finish();
 class RecordAppender {
  public:
+  // Tells where the fields of a file end: the data-file reader's dataEnd.
+  using EndReader = DataEnd (*)(InFile& f);
+
   // Opens the file, creating it if missing, and takes its lock; another
-  // holder is waited for about three seconds, then error 77. Error 78 when
-  // anything but white space follows the first Ctrl-Z. The file is not
-  // changed until the first append. The lock is held until finish() or the
-  // destructor.
+  // holder is waited for about three seconds, then error 77. readEnd then
+  // tells where the file's fields end: error 78 when anything but white
+  // space follows the end mark, 79 when the file ends inside quotes or
+  // behind a comma (a record appended there would be shifted by a field).
+  // The file is not changed until the first append. The lock is held until
+  // finish() or the destructor.
+  RecordAppender(const std::filesystem::path& hostPath, EndReader readEnd);
+  // The same with the data-file syntax's own reader (defined beside that
+  // reader, in datafile/).
   explicit RecordAppender(const std::filesystem::path& hostPath);
   // Without finish() (an error on the way): the records appended so far stay
   // and the file is left readable.
@@ -85,8 +120,11 @@ class RecordAppender {
   // Appends one record (its bytes including the line end; a Ctrl-Z in it
   // would hide every later record), whole or not at all: when a write
   // fails, the file is as it was before this record (before the run when it
-  // was the first) and the error is raised. The Ctrl-Z, if any, is written
-  // with every record, so the file is whole after each one.
+  // was the first; a file the run created is removed again) and the error
+  // is raised. Before the first record, error 79 when the file holds a
+  // number of fields that is no multiple of the record's: it ends inside a
+  // record. The Ctrl-Z, if any, is written with every record, so the file
+  // is whole after each one.
   void append(std::string_view recordBytes);
   // Writes the appended records through to the disk and releases the file.
   // When that fails, the file is put back as it was before the run.
@@ -94,9 +132,15 @@ class RecordAppender {
 
  private:
   void inspect();
-  // Puts back the bytes the first record replaced (best effort).
+  void checkBehindMark(off_t mark);
+  // Puts back the bytes the first record replaced (best effort), and takes
+  // away a file the run created.
   void restoreTail();
+  std::filesystem::path path_;
+  EndReader readEnd_;
   int fd_ = -1;
+  bool created_ = false;  // the file did not exist before
+  std::size_t fields_ = 0;
   off_t oldSize_ = 0;
   off_t keep_ = 0;       // the first record is written from here
   off_t end_ = 0;        // where the next record goes

@@ -28,6 +28,7 @@ bool editable(char m) {
     case 'L':
     case 'r':
     case 'R':
+    case 'n':
     case 'c':
     case 'C':
     case 'x':
@@ -49,6 +50,9 @@ int accept(char m, uint8_t c) {
     case 'c':
     case 'x':
     case '$': return c;
+    // A number of the data forms: the decimal comma the keyboard offers is
+    // stored as the point the values are read with.
+    case 'n': return c == ',' ? '.' : c;
     case 'L':
     case 'R':
     case 'C':
@@ -230,6 +234,7 @@ class LineEditor {
     switch (maskOf(g)) {
       case 'r':
       case 'R':
+      case 'n':
       case '#':
       case '@': return;
       default: align(g, 'l');
@@ -242,6 +247,7 @@ class LineEditor {
       case 'L': align(g, 'l'); return;
       case 'r':
       case 'R':
+      case 'n':
       case '#': align(g, 'r'); return;
       case 'c':
       case 'C': align(g, 'c'); return;

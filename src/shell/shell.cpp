@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/files.h"
+#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
@@ -26,37 +27,6 @@
 namespace zk {
 
 namespace {
-
-struct ErrorText {
-  int number;
-  std::string_view text;
-};
-
-constexpr ErrorText errorTexts[] = {
-    {2, "Falscher Datentype bei READ !"},
-    {4, "Keine entsprechenden Daten  !"},
-    {5, "Illegaler Funktionsaufruf !"},
-    {6, "Überlauf - Wert zu groß"_cp},
-    {9, "Zu viele Einträge"_cp},
-    {11, "Division durch Null"},
-    {13, "Unpassender Datentyp"},
-    {15, "Zeichenkette zu lang"},
-    {25, "Drucker nicht bereit"},
-    {27, "Kein Papier im Drucker"},
-    {53, "Datei nicht gefunden"},
-    {57, "Geräte-Peripherie-Fehler"_cp},
-    {61, "Platte voll"},
-    {62, "Datei unvollständig"_cp},
-    {64, "Unzulässiger Dateiname"_cp},
-    {67, "Verzeichnis ist voll"},
-    {70, "Diskette schreibgeschützt"_cp},
-    {71, "Keine Diskette eingelegt"},
-    {72, "Diskette defekt"},
-    {75, "Programm nicht ausführbar"_cp},
-    {76, "Pfad nicht existent"},
-    {77, "Datei gerade in Benutzung"},
-    {78, "Daten hinter dem Dateiende"},
-};
 
 // Titles of the search-term boxes, by search field 1 ... 6.
 constexpr std::array<std::string_view, 7> searchTitles = {
@@ -167,14 +137,18 @@ void chooseSection(Kit& kit, ShellState& st) {
 // "Datei speichern": the name under which entered data is saved.
 void saveNameDialog(Kit& kit, ShellState& st) {
   std::string name(11, ' ');
+  bool again = false;
   do {
     if (st.section == 3) st.saveExt = ".tra";
     if (st.section == 4) st.saveExt = st.tourmode == 4 ? ".lst" : ".tou";
-    inputbox(kit, 12, 55, "Dateiname", name);
-    name = name.substr(0, 8);
+    saveNameBox(kit, name);
+    const bool escaped = lastkey(kit) == chr::esc;
+    // A refused name is asked for again, also after ESC.
+    const bool refused = !plainSaveName(kit, name);
     st.savefile = name + st.saveExt;
     closemenu(kit);
-  } while (st.savefile.starts_with(' ') && lastkey(kit) != chr::esc);
+    again = refused || (!escaped && st.savefile.starts_with(' '));
+  } while (again);
   st.savenamed = 1;
   closemenu(kit);
 }
@@ -391,13 +365,6 @@ void welcome(Kit& kit) {
                    .lines = {{2, "Herzlich Willkommen im Programm"},
                              {4, "Z I R K A N O"},
                              {10, "Bitte eine Taste für weiter ..."_cp}}});
-}
-
-std::string_view errorText(int number) {
-  for (const auto& e : errorTexts) {
-    if (e.number == number) return e.text;
-  }
-  return {};
 }
 
 void runProgram(Host& host, const std::function<void(const ShellState&)>& observe) {

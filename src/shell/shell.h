@@ -16,7 +16,5 @@ void runProgram(Host& host, const std::function<void(const ShellState&)>& observ
 // Paints rows 2-24: style 1 menu background, style 2 work background.
 void backdrop(Kit& kit, int style);
 void welcome(Kit& kit);
-// German text of a run-time error number ("" when it has none).
-std::string_view errorText(int number);
 
 }  // namespace zk

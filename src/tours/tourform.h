@@ -15,7 +15,8 @@ inline constexpr std::string_view title = " D A T E I  -  Z I R K A N O T O U R 
 
 inline constexpr std::string_view wide = "llllllllllllllllllllllllllllllllllllllllllllllllllll";  // 52
 inline constexpr std::string_view narrow = "lllllllllllllllllllllllllllllllllllllllllllllll";     // 47
-inline constexpr std::string_view lengthMask = "rrrrr";
+// A typed decimal comma becomes the point the search reads the length with.
+inline constexpr std::string_view lengthMask = "nnnnn";
 inline constexpr std::string_view riddenMask = "rrrrrrrrrrrrrrr";
 
 // One field of a tour, in record order. The input form writes the label at

@@ -39,10 +39,10 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       const int key = helpOrAbort(kit, topics::entering);
       if (key == scan::f1) showStatus(kit, texts::editstatus);
       if (key == chr::esc) finished = true;
-      // A tour file takes tour records only: a save name of another kind is
-      // mended (or declined) before anything is written.
-      if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tou")) {
-        saverecord(kit.host.disk(), savefile, rec);
+      // A file that stayed busy leaves the tour in the form.
+      if (!offerToSave(kit, finished, savenamed, savefile, ".tou",
+                       [&] { saverecord(kit.host.disk(), savefile, rec); })) {
+        finished = false;
       }
     }
     if (askendinput(kit) == 1) break;

@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
 
@@ -35,12 +36,14 @@ struct FormLine {
   FieldPos field;
 };
 
+// The three figures take a typed decimal comma as the point (mask "n"): the
+// evaluation would read "23,5" as 23.
 const std::array<FormLine, fieldCount> form = {{
     {"Name  :", 8, 20, {8, 28, "lllllllllllllllllllllllll"}},
     {"Datum [tt.mm.jjjj] :", 10, 20, {10, 40, "rrrrrrrrrr"}},
-    {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "rrrrr"}},
-    {"Durchschnittsgeschwindigkeit [km/h] :", 14, 20, {14, 59, "rrrr"}},
-    {"Trittfrequenz [Kurbelumdrehung/min] :", 16, 20, {16, 61, "rr"}},
+    {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "nnnnn"}},
+    {"Durchschnittsgeschwindigkeit [km/h] :", 14, 20, {14, 59, "nnnn"}},
+    {"Trittfrequenz [Kurbelumdrehung/min] :", 16, 20, {16, 61, "nn"}},
     {"Bemerkung :", 18, 20, {18, 31, "llllllllllllllllllllllllll"}},
 }};
 
@@ -62,19 +65,36 @@ std::string withoutBlanks(std::string_view s) {
 
 using Record = std::span<const std::string_view>;
 
+// The running average of one field over the records that have a value in
+// it: a field of blanks (a ride without a cadence sensor) has none, and
+// counting it as 0 would pull the average down.
+struct Average {
+  int16_t values = 0;
+  float sum = 0, avg = 0;
+
+  void add(std::string_view field) {
+    if (trimBlanks(field).empty()) return;
+    values = add16(values, 1);
+    sum = sum + fieldvalue(field);
+    avg = sum / static_cast<float>(values);
+  }
+  // The average in its picture; blanks of the picture's width without values.
+  std::string shown(std::string_view pic) const {
+    return values == 0 ? std::string(pic.size(), ' ') : picture(avg, pic);
+  }
+};
+
 // The running figures of one evaluation, in single precision.
 struct Tally {
   int16_t count = 0;
-  float sumdistance = 0, sumspeed = 0, sumcadence = 0;
-  float avgspeed = 0, avgcadence = 0;
+  float sumdistance = 0;
+  Average speed, cadence;
 
   void add(Record rec) {
     count = add16(count, 1);
     sumdistance = sumdistance + fieldvalue(rec[2]);
-    sumspeed = sumspeed + fieldvalue(rec[3]);
-    sumcadence = sumcadence + fieldvalue(rec[4]);
-    avgspeed = sumspeed / static_cast<float>(count);
-    avgcadence = sumcadence / static_cast<float>(count);
+    speed.add(rec[3]);
+    cadence.add(rec[4]);
   }
 };
 
@@ -155,8 +175,8 @@ void screenTotals(Kit& kit, int& row, const Tally& t) {
   }
   printAt(kit, row + 1, 5, std::string(70, '-'));
   printAt(kit, row + 2, 17, fit(picture(t.sumdistance, "####.#"), 17, 77));
-  printAt(kit, row + 2, 31, fit(picture(t.avgspeed, "####.#"), 31, 77));
-  printAt(kit, row + 2, 43, fit(picture(t.avgcadence, "####"), 43, 77));
+  printAt(kit, row + 2, 31, fit(t.speed.shown("####.#"), 31, 77));
+  printAt(kit, row + 2, 43, fit(t.cadence.shown("####"), 43, 77));
   keyBox(kit);
 }
 
@@ -181,9 +201,9 @@ void printTotals(PrintStream& ps, const Tally& t) {
   ps.tab(25);
   ps.text(picture(t.sumdistance, "####.#"));
   ps.tab(33);
-  ps.text(picture(t.avgspeed, "####.#"));
+  ps.text(t.speed.shown("####.#"));
   ps.tab(43);
-  ps.text(picture(t.avgcadence, "####"));
+  ps.text(t.cadence.shown("####"));
   ps.newline();
 }
 
@@ -232,10 +252,11 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
       const int key = helpOrAbort(kit, topics::entering);
       if (key == scan::f1) showStatus(kit, texts::editstatus);
       if (key == chr::esc) finished = true;
-      // A save name given in another section would mix kinds of records.
-      if (savenamed == 1 && asksave(kit) == 1 && fitSaveName(kit, savefile, ".tra")) {
+      const auto save = [&] {
         saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
-      }
+      };
+      // A file that stayed busy leaves the record in the form.
+      if (!offerToSave(kit, finished, savenamed, savefile, ".tra", save)) finished = false;
     }
     if (askendinput(kit) == 1) break;
   }

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "support/cases.h"
 #include "support/harness.h"
+#include "support/lockholder.h"
 #include "support/program_fixture.h"
 
 namespace zk {
@@ -73,11 +74,15 @@ struct EndCase {
   std::string kept;             // its bytes that stay as they are
   std::string added;            // written before the new record
   bool mark;                    // a Ctrl-Z follows the new record
-  std::vector<Fields> records;  // what the file held
+  std::vector<Fields> records;  // the whole records the file held
+  int refused = 0;              // the error that refuses the save, leaving the file alone
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const std::string unquoted = "Anna Schmidt,01.05.2024,40,20.5,80,Regen";
+const Fields unquotedFields = {"Anna Schmidt", "01.05.2024", "40", "20.5", "80", "Regen"};
+// A remark holding a Ctrl-Z, as a file from elsewhere may have it.
+const Fields withMarkInside = {"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen\x1A kalt"};
 
 const EndCase endCases[] = {
     {"ends_in_ctrl_z",
@@ -121,6 +126,50 @@ const EndCase endCases[] = {
     {"empty", "", "", "", false, {}},
     {"only_white_space", " \r\n\t\r\n  ", "", "", false, {}},
     {"only_white_space_and_ctrl_z", "\r\n\x1A", "", "", true, {}},
+    // The last field unquoted: only a CR ends it, a line feed is dropped.
+    {"unquoted_last_record_ended_by_lf", unquoted + "\n", unquoted + "\n", "\r\n", false, {unquotedFields}},
+    {"unquoted_lf_then_ctrl_z", unquoted + "\n\x1A", unquoted + "\n", "\r\n", true, {unquotedFields}},
+    {"unquoted_ended_by_crlf", unquoted + "\r\n\r\n", unquoted + "\r\n", "", false, {unquotedFields}},
+    // A Ctrl-Z inside quotes is part of the field, not the end.
+    {"ctrl_z_inside_quotes", line(withMarkInside) + "\r\n", line(withMarkInside) + "\r\n", "", false, {withMarkInside}},
+    {"ctrl_z_inside_quotes_and_at_the_end",
+     line(withMarkInside) + "\r\n\x1A",
+     line(withMarkInside) + "\r\n",
+     "",
+     true,
+     {withMarkInside}},
+    // Files that end inside a field or a record are not guessed at.
+    {"trailing_comma", line(anna) + ",\r\n", "", "", false, {anna}, err::endsInRecord},
+    {"trailing_comma_then_ctrl_z", line(anna) + ",\x1A", "", "", false, {anna}, err::endsInRecord},
+    {"unclosed_quote", line(anna) + "\r\n\"Bernd Meier\",\"02.05", "", "", false, {anna}, err::endsInRecord},
+    {"unclosed_quote_swallowing_the_mark",
+     line(anna) + "\r\n\"Bernd\x1A\r\n",
+     "",
+     "",
+     false,
+     {anna},
+     err::endsInRecord},
+    {"cut_inside_a_record",
+     line(anna) + "\r\n\"Bernd Meier\",\"02.05.2024\"",
+     "",
+     "",
+     false,
+     {anna},
+     err::endsInRecord},
+    {"short_last_line",
+     line(anna) + "\r\n\"Bernd Meier\",\"02.05.2024\"\r\n",
+     "",
+     "",
+     false,
+     {anna},
+     err::endsInRecord},
+    {"lf_ended_unquoted_lines_run_together",
+     unquoted + "\n" + unquoted + "\n",
+     "",
+     "",
+     false,
+     {{"Anna Schmidt", "01.05.2024", "40", "20.5", "80", "RegenAnna Schmidt"}},
+     err::endsInRecord},
 };
 
 class FileEnd : public ::testing::TestWithParam<EndCase> {
@@ -132,12 +181,23 @@ class FileEnd : public ::testing::TestWithParam<EndCase> {
 TEST_P(FileEnd, EveryRecordIsReadAndNothingElse) {
   const auto& c = GetParam();
   dir.write("T.TRA", c.bytes);
-  EXPECT_EQ(readRecords(disk, "T.TRA"), c.records);
+  // A file that ends inside a record stops its reader there (error 62).
+  InFile f(disk, "T.TRA");
+  std::vector<Fields> got;
+  test::runTimeErrorOf([&] {
+    while (!atend(f)) got.push_back(readrecord(f, 6));
+  });
+  EXPECT_EQ(got, c.records);
 }
 
-TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
+TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecordsOrTheSaveIsRefused) {
   const auto& c = GetParam();
   dir.write("T.TRA", c.bytes);
+  if (c.refused != 0) {
+    EXPECT_RUNTIME_ERROR(c.refused, saverecord(disk, "T.TRA", neu));
+    EXPECT_EQ(dir.read("T.TRA"), c.bytes);
+    return;
+  }
   saverecord(disk, "T.TRA", neu);
   const std::string after = dir.read("T.TRA");
   EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
@@ -149,7 +209,11 @@ TEST_P(FileEnd, AppendedRecordIsReadBehindUnchangedRecords) {
   saverecord(disk, "T.TRA", anna);
   want.push_back(anna);
   EXPECT_EQ(readRecords(disk, "T.TRA"), want);
-  EXPECT_EQ(dir.read("T.TRA").find('\x1A'), c.mark ? dir.read("T.TRA").size() - 1 : std::string::npos);
+  // One mark at most, at the very end; a Ctrl-Z inside quotes stays where it was.
+  const std::string last = dir.read("T.TRA");
+  const auto marks = [](const std::string& t) { return std::count(t.begin(), t.end(), '\x1A'); };
+  EXPECT_EQ(marks(last), marks(c.kept) + (c.mark ? 1 : 0));
+  EXPECT_EQ(last.back() == '\x1A', c.mark);
 }
 
 TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
@@ -157,7 +221,7 @@ TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
   dir.write("T.TRA", c.bytes);
   // The limit lies inside the new record.
   int error = inChildWithSizeLimit(c.bytes.size() + 3, [&] { saverecord(disk, "T.TRA", neu); });
-  EXPECT_EQ(error, err::diskFull);
+  EXPECT_EQ(error, c.refused != 0 ? c.refused : err::diskFull);
   EXPECT_EQ(dir.read("T.TRA"), c.bytes);
 }
 
@@ -176,6 +240,29 @@ TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
   });
   EXPECT_EQ(error, err::diskFull);
   EXPECT_EQ(dir.read("T.TRA"), first);
+}
+
+TEST(RecordAppender, NewFileOnAFullDiskIsNotLeftBehind) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  for (rlim_t limit : {0, 10}) {
+    EXPECT_EQ(inChildWithSizeLimit(limit, [&] { saverecord(disk, "NEU.TRA", neu); }), err::diskFull) << limit;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "NEU.TRA")) << limit;
+  }
+  // An empty file that was there stays.
+  dir.write("LEER.TRA", "");
+  EXPECT_EQ(inChildWithSizeLimit(10, [&] { saverecord(disk, "LEER.TRA", neu); }), err::diskFull);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "LEER.TRA"));
+}
+
+TEST(RecordAppender, ShortLastRecordIsRefusedAtTheFirstRecordOfARun) {
+  test::TempDir dir;
+  const std::string before = line(anna) + "\r\n\"Bernd Meier\",\"02.05.2024\"\r\n";
+  dir.write("T.TRA", before);
+  RecordAppender out(dir.path / "T.TRA");  // the record's width is not known yet
+  EXPECT_RUNTIME_ERROR(err::endsInRecord, out.append(encodeRecord(neu)));
+  out.finish();
+  EXPECT_EQ(dir.read("T.TRA"), before);
 }
 
 TEST(RecordAppender, RunWithoutRecordsChangesNothing) {
@@ -226,51 +313,12 @@ TEST(RecordAppender, DataBehindTheMarkRefusesTheSave) {
   }
 }
 
-// A child process that holds the file's lock until it is told to let go,
-// or for holdMs milliseconds.
-struct LockHolder {
-  pid_t pid = -1;
-  int release[2] = {-1, -1};
-
-  explicit LockHolder(const std::filesystem::path& file, int holdMs = -1) {
-    int held[2];
-    if (::pipe(held) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
-    pid = ::fork();
-    if (pid == 0) {
-      int fd = ::open(file.c_str(), O_RDWR);
-      char b = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
-      [[maybe_unused]] auto w = ::write(held[1], &b, 1);
-      ::close(release[1]);
-      if (holdMs >= 0) {
-        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
-      } else {
-        [[maybe_unused]] auto r = ::read(release[0], &b, 1);  // until the parent closes its end
-      }
-      ::_exit(0);
-    }
-    ::close(held[1]);
-    ::close(release[0]);
-    char b = 'n';
-    [[maybe_unused]] auto r = ::read(held[0], &b, 1);
-    ::close(held[0]);
-    if (b != 'y') throw std::runtime_error("no lock");
-  }
-  void letGo() {
-    if (release[1] >= 0) ::close(release[1]);
-    release[1] = -1;
-  }
-  ~LockHolder() {
-    letGo();
-    ::waitpid(pid, nullptr, 0);
-  }
-};
-
 TEST(RecordAppender, LockHeldByAnotherProgramIsWaitedForThenError77) {
   test::TempDir dir;
   Disk disk(dir.path);
   const std::string before = line(anna) + "\r\n\r\n\x1A";
   dir.write("T.TRA", before);
-  LockHolder other(dir.path / "T.TRA");
+  test::LockHolder other(dir.path / "T.TRA");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_RUNTIME_ERROR(err::fileInUse, saverecord(disk, "T.TRA", neu));
   // It waited for the other program before giving up.
@@ -282,7 +330,7 @@ TEST(RecordAppender, LockLetGoWhileWaitingLetsTheSaveThrough) {
   test::TempDir dir;
   Disk disk(dir.path);
   dir.write("T.TRA", line(anna) + "\r\n");
-  LockHolder other(dir.path / "T.TRA", 300);
+  test::LockHolder other(dir.path / "T.TRA", 300);
   saverecord(disk, "T.TRA", neu);
   EXPECT_EQ(readRecords(disk, "T.TRA"), (std::vector<Fields>{anna, neu}));
 }

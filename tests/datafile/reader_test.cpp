@@ -104,7 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"quoted_field_too_long", "\"a\",\"" + longText + "x\"", 2, {}, err::stringTooLong},
         RecordCase{"unquoted_field_too_long", "a," + longText + "x,b", 2, {}, err::stringTooLong},
         RecordCase{"unquoted_field_too_long_after_dropping", "a," + longText + "\nx,b", 2, {}, err::stringTooLong},
-        RecordCase{"unclosed_quote_too_long", "\"" + longText + "x", 1, {}, err::stringTooLong}));
+        RecordCase{"unclosed_quote_too_long", "\"" + longText + "x", 1, {}, err::stringTooLong},
+        // Too long already before the first byte that is dropped, wherever
+        // the field stands in the block.
+        RecordCase{"unquoted_too_long_before_a_line_feed", "a," + longText + "x\n,b", 2, {}, err::stringTooLong},
+        RecordCase{"unquoted_too_long_before_a_tab_first", longText + "x\t,b", 2, {}, err::stringTooLong},
+        RecordCase{"unquoted_too_long_before_a_line_feed_later",
+                   "a,b\r\n" + longText + "x\n,c\r\n",
+                   2,
+                   {{"a", "b"}},
+                   err::stringTooLong}));
 
 TEST(RecordReader, FieldsStayValidWhileTheBufferMovesOn) {
   // Records far longer than the block: every field of a record must come

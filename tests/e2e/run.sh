@@ -246,6 +246,114 @@ scenario_tour_search_by_place() {
   ends_on_sigterm
 }
 
+# training_input: "Datei-Trainingsergebnisse" > "Eingabe Werte" chosen.
+training_input() {
+  step a "Datei-Trainingsergebnisse"
+  step d "Eingabe Werte"
+  send e
+  wait_gone "Eingabe Werte"
+}
+
+# save_name NAME: "Datei speichern" with NAME, back at the main menu.
+save_name() {
+  step e "Fesplatte/Disk"
+  step f "Datei speichern"
+  send s
+  wait_for "Dateiname"
+  send "$1" Enter
+  wait_gone "Dateiname"
+}
+
+# Whether another program holds the lock of file $1.
+locked() { ! flock -n "$1" true; }
+
+scenario_ride_without_save_name() {
+  describe "a ride typed before any save name: the name is asked at ESC, a decimal comma is a point"
+  start xterm-256color
+  welcome_then_status
+  training_input
+  send Right Right
+  step Enter "Eingabe der Werte für die Datei - Training:"
+  type_at 8 28 "Anna Berg" Enter
+  type_at 10 40 01.05.2024 Enter
+  type_at 12 58 23,5
+  expect_line 12 "[km] : 23.5"
+  send Enter
+  type_at 14 59 25,3 Enter
+  type_at 16 61 85 Enter
+  type_at 18 31 Sonne Escape
+  wait_for "Dateiname"
+  send fahrten Enter
+  wait_for "Daten speichern (j/n)"
+  step j "Dateneingabe beenden (j/n)"
+  send j
+  wait_for "F10-Abbruch"
+  grep -q '"Anna Berg *","01.05.2024"," 23.5","25.3","85","Sonne *"' "$E2E_WORK/fahrten.tra" ||
+    fail "record not saved as typed: $(cat "$E2E_WORK/fahrten.tra" 2>&1)"
+  ends_on_sigterm
+}
+
+scenario_folder_name_refused_and_busy_file() {
+  describe "a save name with a folder is refused; a file held by another program keeps the typed ride"
+  start xterm-256color
+  welcome_then_status
+  training_input
+  step e "Fesplatte/Disk"
+  step f "Datei speichern"
+  send s
+  wait_for "Dateiname"
+  send /tmp/x/rides Enter
+  wait_for "Unzulässiger Dateiname"
+  expect_present "Ordner mit 'Laufwerkwechsel' wählen"
+  send x
+  wait_gone "Unzulässiger Dateiname"
+  wait_for "Dateiname"
+  send training Enter
+  wait_gone "Dateiname"
+  # Another program holds the training file while the ride is saved.
+  (
+    exec 9<>"$E2E_WORK/training.tra"
+    flock -x 9
+    exec sleep 60
+  ) &
+  local other=$!
+  wait_until "the other program took no lock" locked "$E2E_WORK/training.tra"
+  send Right
+  step Enter "Eingabe der Werte für die Datei - Training:"
+  type_at 8 28 "Anna Berg" Escape
+  wait_for "Daten speichern (j/n)"
+  step j "Datei gerade in Benutzung - nochmal versuchen (j/n)"
+  send n
+  wait_gone "nochmal versuchen"
+  expect_line 8 "Name  : Anna Berg"
+  kill "$other"
+  wait "$other" 2>/dev/null
+  send Escape
+  wait_for "Daten speichern (j/n)"
+  step j "Dateneingabe beenden (j/n)"
+  send j
+  wait_for "F10-Abbruch"
+  grep -q '"Anna Berg ' "$E2E_WORK/training.tra" || fail "ride not saved"
+  ends_on_sigterm
+}
+
+scenario_file_ending_inside_a_record() {
+  describe "a training file that ends behind a comma is left as it is"
+  start xterm-256color
+  printf '"Anna","01.05.2024","  40","20.5","80","x",\r\n' >"$E2E_WORK/komma.tra"
+  cp "$E2E_WORK/komma.tra" "$E2E_WORK/komma.vorher"
+  welcome_then_status
+  training_input
+  save_name komma
+  send Escape Right
+  step Enter "Eingabe der Werte für die Datei - Training:"
+  type_at 8 28 Bernd Escape
+  wait_for "Daten speichern (j/n)"
+  step j "Datei endet mitten im Datensatz"
+  cmp -s "$E2E_WORK/komma.tra" "$E2E_WORK/komma.vorher" || fail "file changed"
+  ends_on_sigterm
+}
+
 scenario_f10_in_popup() {
   describe "F10 in a pop-up aborts, then the welcome window again"
   start xterm-256color

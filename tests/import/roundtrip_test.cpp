@@ -35,8 +35,9 @@ TEST(RoundTrip, ImportedRidesEvaluatedWithTheirTotals) {
   EXPECT_EQ(at(10), "01.06.2024    22.2          33.4         0   Abendrunde                ");
   EXPECT_EQ(at(11), "02.06.2024    27.0          32.4        86   fahrt                     ");
   EXPECT_EQ(at(12).substr(0, 70), std::string(70, '-'));
-  // 45.7 + 22.2 + 27.0 km; (30.0 + 33.4 + 32.4) / 3 km/h; (87 + 0 + 86) / 3.
-  EXPECT_EQ(zk::test::at(kit.screen, 13, 5, 45), "              94.9          31.9        58   ");
+  // 45.7 + 22.2 + 27.0 km; (30.0 + 33.4 + 32.4) / 3 km/h; (87 + 86) / 2, the
+  // GPX ride having no cadence.
+  EXPECT_EQ(zk::test::at(kit.screen, 13, 5, 45), "              94.9          31.9        87   ");
 }
 
 }  // namespace

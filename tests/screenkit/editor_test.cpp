@@ -104,6 +104,7 @@ const LineCase lineCases[] = {
     {"FunctionKeyEnds", "lll", "ab", "{F1}", "ab ", 59},
     {"CursorUpEnds", "lll", "ab", "{Up}", "ab ", 72},
     {"CommaInTextSegmentIsText", "lllll", "", "a,b{Enter}", "a,b  ", 13},
+    {"DecimalCommaIsAPoint", "nnnnn", "   25", "23,5{Enter}", " 23.5", 13},
     // keys typed quickly after the first one are not lost with the restart
     {"FastTypingKeptAfterFirstKey", "rrrrr", "   25", "1{Ahead}2{Ahead}{Enter}", "   12", 13},
     // more keys at once than the key ring holds

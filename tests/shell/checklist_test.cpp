@@ -200,6 +200,25 @@ TEST_F(Checklists, NeverOverwritesATrainingFile) {
   EXPECT_EQ(dir.read("erika.tra"), before);
 }
 
+// The name asked for a checklist follows the rule of the save-name dialog:
+// no folder, drive or wildcard, not hidden.
+TEST_F(Checklists, SaveNameWithAFolderIsRefusedAndAskedAgain) {
+  savenamed = 1;
+  savefile = "erika   .tra";
+  host.keys("{Esc}{Esc}{Esc}j..\\pack{Enter}");
+  EXPECT_THROW(run(), ScriptExhausted);  // at the notice
+  EXPECT_NE(test::screenText(kit.screen).find("Unzulässiger Dateiname"), std::string::npos);
+
+  Kit fresh(host);
+  host.beeps = 0;
+  host.keys("{Esc}{Esc}{Esc}j..\\pack{Enter}x/pack{Enter}xpack{Enter}");
+  checklist(fresh, printeron, loadedfile, fileloaded, savefile, savenamed);
+  EXPECT_EQ(host.beeps, 2);  // two notices
+  EXPECT_EQ(savefile, "pack    .lst");
+  EXPECT_EQ(readall("PACK.LST").size(), 62u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
 TEST_F(Checklists, WithoutNameOrFileNothingIsAsked) {
   host.keys("{Esc}{Esc}{Esc}");
   run();  // no save question: the keys suffice

@@ -146,6 +146,49 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                                            SaveNameCase{"ab", "x", "x       "}),
                          test::CaseName());
 
+// A save name that would lead out of the current folder, or name no file
+// one could find there, is refused with a notice and asked for again, after
+// ENTER and after ESC alike; the error window is not used.
+struct RefusedNameCase {
+  const char* name;
+  const char* typed;
+  friend void PrintTo(const RefusedNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const RefusedNameCase refusedNames[] = {
+    {"unix_path", "/tmp/x/rides.tra"}, {"dos_parent", "..\\RIDES"}, {"drive", "d:rides"}, {"star", "rid*"},
+    {"question_mark", "ri?es"},        {"hidden", ".rides"},
+};
+
+class RefusedName : public MainMenu, public ::testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(RefusedName, NoticeThenTheBoxAgain) {
+  const std::string typed = GetParam().typed;
+  for (const char* key : {"{Enter}", "{Esc}"}) {
+    auto r = run(" adeefs" + typed + key);
+    ASSERT_TRUE(r.keysRanOut);
+    EXPECT_TRUE(shows(r, "Unzulässiger Dateiname")) << key << r.screenAtStop;
+    EXPECT_TRUE(shows(r, "Höchstens 8 Buchstaben oder Ziffern;")) << key;
+    EXPECT_TRUE(shows(r, "Ordner mit 'Laufwerkwechsel' wählen")) << key;
+    EXPECT_FALSE(shows(r, "F E H L E R")) << key;
+    // The box comes back empty and 8 characters wide; a good name is taken.
+    r = run(" adeefs" + typed + key + "x" + "ok{Enter}");
+    ASSERT_TRUE(r.keysRanOut);
+    EXPECT_EQ(st.savefile, "ok      .tra") << key;
+    EXPECT_EQ(st.savenamed, 1) << key;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, RefusedName, ::testing::ValuesIn(refusedNames), test::CaseName());
+
+TEST_F(MainMenu, RefusedNameThenEscLeavesWithABlankName) {
+  auto r = run(" adeefs..\\x{Enter}x{Esc}");
+  ASSERT_TRUE(r.keysRanOut);
+  EXPECT_EQ(st.savefile, "        .tra");
+  EXPECT_EQ(st.savenamed, 1);
+}
+
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   auto r =
       run(" ade"

@@ -1,6 +1,7 @@
 // Start-up screen, prompts and the error and abort windows.
 #include <gtest/gtest.h>
 
+#include "forms/errortexts.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "platform/cp437.h"
@@ -161,6 +162,7 @@ TEST(ErrorTexts, EveryRaisedNumberHasItsTextThatFitsTheWindow) {
       {75, "Programm nicht ausführbar"_cp},
       {77, "Datei gerade in Benutzung"},
       {78, "Daten hinter dem Dateiende"},
+      {79, "Datei endet mitten im Datensatz"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorText(c.number), c.text) << c.number;

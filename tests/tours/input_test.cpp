@@ -90,13 +90,26 @@ TEST(TourInput, DeclinedSaveWritesNothing) {
   EXPECT_TRUE(in.files().empty());
 }
 
-TEST(TourInput, WithoutSaveNameNoQuestionAndNoFile) {
+TEST(TourInput, WithoutSaveNameEscInTheNameBoxSavesNothing) {
   Input in;
   in.savenamed = 0;
-  // Without a save question the "j" answers the end question.
-  ASSERT_TRUE(in.run("Schweiz{Esc}j")) << in.screen();
+  // ESC in the name box: no save question, so the "j" answers the end question.
+  ASSERT_TRUE(in.run("Schweiz{Esc}{Esc}j")) << in.screen();
   EXPECT_TRUE(in.files().empty());
+  EXPECT_EQ(in.savenamed, 0);
   EXPECT_EQ(in.host.keysLeft(), 0u);
+}
+
+TEST(TourInput, WithoutSaveNameTheNameIsAskedWithTheTourExtension) {
+  Input in;
+  in.savenamed = 0;
+  ASSERT_TRUE(in.run("Schweiz{Esc}reise{Enter}jnItalien{Esc}jj")) << in.screen();
+  EXPECT_EQ(in.savefile, "reise   .tou");
+  EXPECT_EQ(in.savenamed, 1);
+  auto recs = in.records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][0], tourrecord({"Schweiz"})[0]);
+  EXPECT_EQ(recs[1][0], tourrecord({"Italien"})[0]);
 }
 
 TEST(TourInput, F1ShowsHelpAsksToSaveAndKeepsTheField) {

@@ -172,6 +172,44 @@ TEST_F(EvalFixture, HalvesRoundUpOnScreenAndPrinter) {
   EXPECT_NE(b.find("\r\n" + std::string(24, ' ') + "  60.3    28.3      85\r\n"), std::string::npos);
 }
 
+// Averages over the values that exist: a field of blanks (a ride without a
+// cadence sensor) has none, a 0 is a value. Three rides of Anna each.
+struct AverageCase {
+  const char* name;
+  const char* speeds[3];
+  const char* cadences[3];
+  const char* totals;  // from column 17 on screen, from column 25 on paper
+  friend void PrintTo(const AverageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const AverageCase averageCases[] = {
+    {"one_cadence_blank_one_zero", {"20", "25", "30"}, {"80", "  ", " 0"}, "  90.0          25.0        40"},
+    {"no_cadence_at_all", {"20", "    ", "30"}, {"  ", "  ", "  "}, "  90.0          25.0          "},
+    {"no_speed_at_all", {"    ", "    ", "    "}, {"80", "90", "  "}, "  90.0                      85"},
+};
+
+struct Averages : EvalFixture, ::testing::WithParamInterface<AverageCase> {};
+
+TEST_P(Averages, CountOnlyTheRidesWithAValueOnScreenAndPaper) {
+  const AverageCase& c = GetParam();
+  dir.write(file, rec("Anna Schmidt", "01.05.2024", "40", c.speeds[0], c.cadences[0], "") +
+                      rec("Bernd Meier", "01.05.2024", "99", "35", "99", "fremd") +
+                      rec("Anna Schmidt", "02.05.2024", "30", c.speeds[1], c.cadences[1], "ohne Sensor") +
+                      rec("Anna Schmidt", "03.05.2024", "20", c.speeds[2], c.cadences[2], ""));
+  printeron = 1;
+  ASSERT_FALSE(eval());
+  EXPECT_EQ(at(13, 17, 32), std::string(c.totals) + "  ");
+  host.keys("{Enter}{Enter}");
+  ASSERT_TRUE(eval());
+  const std::string totals = c.totals;
+  // The same figures in the printout's columns (sum, then a tab to 33 and 43).
+  const std::string printed = totals.substr(0, 6) + "  " + totals.substr(14, 6) + "    " + totals.substr(26, 4);
+  EXPECT_NE(host.capture().bytes.find("\r\n" + std::string(24, ' ') + printed + "\r\n"), std::string::npos)
+      << host.capture().bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, Averages, ::testing::ValuesIn(averageCases), test::CaseName());
+
 TEST_F(EvalFixture, ThirteenthRecordStartsANewPage) {
   dir.write(file, annaRecords(13));
   host.keys("{Enter}");

@@ -1,10 +1,13 @@
 // The training input form and the choice of a fitting save file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "support/harness.h"
+#include "support/lockholder.h"
 #include "training/training.h"
 
 namespace zk {
@@ -83,11 +86,92 @@ TEST_F(InputFixture, TwoRidersSaved) {
   EXPECT_NE(test::at(kit.screen, 25, 1, 80).find("F10-Abbruch"), std::string::npos);
 }
 
-TEST_F(InputFixture, NoSaveNameNoQuestion) {
-  savenamed = 0;
-  host.keys(annaKeys + "j");
+// A decimal comma typed in the figures is the point the evaluation reads;
+// the date and the remark keep their commas.
+TEST_F(InputFixture, DecimalCommaInTheFiguresIsAPoint) {
+  const std::string keys = "Anna Schmidt{Enter}01,05,2024{Enter}23,5{Enter}25,3{Enter}8,{Enter}Regen, kalt{Esc}";
+  host.keys(keys);
+  EXPECT_THROW(traininput(kit, savenamed, savefile), ScriptExhausted);  // at "Daten speichern (j/n)"
+  EXPECT_EQ(test::at(kit.screen, 12, 58, 5), " 23.5");                  // shown so while typed
+  EXPECT_EQ(test::at(kit.screen, 14, 59, 4), "25.3");
+  host.keys(keys + "jj");
   input();
+  EXPECT_EQ(
+      dir.read("tag1.tra"),
+      "\"Anna Schmidt             \",\"01,05,2024\",\" 23.5\",\"25.3\",\"8.\",\"Regen, kalt               \"\r\n");
+}
+
+// Without a save name, ESC asks for one before the save question; the name
+// holds for the rest of the run.
+TEST_F(InputFixture, NoSaveNameAsksForOneAtEsc) {
+  savenamed = 0;
+  savefile = "";
+  host.keys(annaKeys);
+  EXPECT_THROW(traininput(kit, savenamed, savefile), ScriptExhausted);
+  EXPECT_NE(test::screenText(kit.screen).find("Dateiname"), std::string::npos);
+  EXPECT_EQ(test::at(kit.screen, 13, 57, 11), std::string(11, ' '));  // the dialog's box, 11 wide
+
+  Kit fresh(host);
+  host.keys(annaKeys + "{Enter}" + "log{Enter}" + "jn");  // a blank name is asked for again
+  host.keys("Bernd{Esc}jj");                              // the next record: no name question
+  traininput(fresh, savenamed, savefile);
+  EXPECT_EQ(savenamed, 1);
+  EXPECT_EQ(savefile, "log     .tra");
+  const std::string bernd =
+      "\"Bernd                    \",\"          \",\"     \",\"    \",\"  \",\"                          \"\r\n";
+  EXPECT_EQ(dir.read("log.tra"), annaBytes + bernd);
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+TEST_F(InputFixture, NoSaveNameAndEscInTheNameBoxSavesNothing) {
+  savenamed = 0;
+  host.keys(annaKeys + "log{Esc}" + "j");
+  input();
+  EXPECT_EQ(savenamed, 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+// F1 asks to save only when a name is set; ESC then asks for the name.
+TEST_F(InputFixture, NoSaveNameF1AsksNothing) {
+  savenamed = 0;
+  host.keys("Anna{F1}{Esc}{Esc}j");
+  input();
+  EXPECT_EQ(host.beeps, 1);  // the help, which is missing here
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+// A host that shows onWait every screen it waits for a key at.
+struct StopHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  std::function<void(const std::string&)> onWait;
+  KeyPress wait(const Screen& screen) override {
+    if (onWait) onWait(screen.dump());
+    return HeadlessHost::wait(screen);
+  }
+};
+
+// Saved while another program holds the file: the question, "n" keeps the
+// record in the form, a later "j" saves it once the other program is done.
+TEST(TrainingInput, BusyFileAsksAgainAndKeepsTheRecord) {
+  test::TempDir dir;
+  StopHost host(dir.path);
+  Kit kit(host);
+  int16_t savenamed = 1;
+  std::string savefile = "tag1    .tra";
+  dir.write("tag1.tra", "");
+  test::LockHolder other(dir.path / "tag1.tra");
+  int questions = 0;
+  host.onWait = [&](const std::string& screen) {
+    if (screen.find("Datei gerade in Benutzung - nochmal versuchen (j/n)") == std::string::npos) return;
+    if (++questions == 2) other.letGo();
+  };
+  host.keys(annaKeys + "j" + "n");  // save, then give up
+  host.keys("{Esc}jjj");            // back in the form: ESC, save, try again, end
+  ASSERT_TRUE(test::runWithKit(host, kit, [&] { traininput(kit, savenamed, savefile); }));
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(dir.read("tag1.tra"), annaBytes);
   EXPECT_EQ(host.keysLeft(), 0u);
 }
 
