@@ -23,8 +23,9 @@ namespace zk {
 //                                 // the temporary file is removed
 // The temporary file is ".NAME.<pid>.tmp" in the folder of the file; it is
 // created exclusively and never through a link, so nothing planted under
-// that name is written to. Temporary files of the same file left by
-// processes that have ended are removed first. Every failure throws
+// that name is written to (a link or folder there is EEXIST). A process
+// makes one AtomicFile of a file at a time. Temporary files of the same file
+// left by processes that have ended are removed first. Every failure throws
 // std::system_error with the errno of the failing step.
 //
 // The name gets a new file by the rename: a writer that locks the file

@@ -97,6 +97,18 @@ for sig in TERM USR1 ALRM XCPU HUP; do
   [ -z "$(find "$work" -name '*.tmp')" ] || fail "$sig during conversion: temporary file left"
 done
 
+# A temporary file of a converter that was killed outright goes with the
+# next conversion to the same PDF; one of a converter still running stays.
+true &
+dead=$!
+wait "$dead"
+echo halb > "$work/.long.pdf.$dead.tmp"
+echo halb > "$work/.long.pdf.$$.tmp"
+"$tool" "$work/ZIRKANO.PRN" "$work/long.pdf" || fail "conversion beside a stale temporary file failed"
+[ ! -e "$work/.long.pdf.$dead.tmp" ] || fail "the temporary file of an ended converter is left"
+[ -e "$work/.long.pdf.$$.tmp" ] || fail "the temporary file of a running process was removed"
+rm -f "$work/.long.pdf.$$.tmp" "$work/long.pdf"
+
 # A FIFO that nobody reads (the converter waits to open it) or whose reader
 # reads nothing (it waits to write) does not hold the converter: SIGTERM ends
 # it within a second (as `timeout` sends it).
