@@ -278,20 +278,13 @@ constexpr int endingSignals[] = {
 };
 
 // Removes what is being written and ends the process by the signal's own
-// default action; unlink, sigaction, sigprocmask and raise are all safe in a
-// signal handler.
+// default action: the handler was reset on entry and the signal is not held
+// back (SA_RESETHAND, SA_NODEFER). Only unlink and raise are called, both
+// safe in a signal handler.
 void endBySignal(int sig) {
   for (auto& slot : liveTemps) {
     if (const char* path = slot.load()) ::unlink(path);
   }
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  sigset_t self;
-  sigemptyset(&self);
-  sigaddset(&self, sig);
-  ::sigprocmask(SIG_UNBLOCK, &self, nullptr);
   ::raise(sig);
   ::_exit(128 + sig);
 }
@@ -299,12 +292,15 @@ void endBySignal(int sig) {
 }  // namespace
 
 void removeTemporaryFilesOnSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = endBySignal;
-  sigfillset(&sa.sa_mask);  // one end at a time
-  auto install = [&](int sig) {
+  auto install = [](int sig) {
     struct sigaction was {};
     if (::sigaction(sig, nullptr, &was) == 0 && !(was.sa_flags & SA_SIGINFO) && was.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = endBySignal;
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    // Every other signal waits until this one has ended the process.
+    sigfillset(&sa.sa_mask);
+    sigdelset(&sa.sa_mask, sig);
     ::sigaction(sig, &sa, nullptr);
   };
   for (int sig : endingSignals) install(sig);

@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 long entries(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), {}); }
 
+// Replaces path's contents with text in one step.
+void replaceWith(const fs::path& path, std::string_view text) {
+  AtomicFile file(path);
+  file.write(text);
+  file.commit();
+}
+
 int errnoOf(const std::function<void()>& fn) {
   try {
     fn();
@@ -36,6 +43,8 @@ int errnoOf(const std::function<void()>& fn) {
 TEST(AtomicFile, ReplacesOnlyOnCommit) {
   test::TempDir dir;
   dir.write("daten.txt", "alt");
+  // Left by an earlier process that had this one's number: no obstacle.
+  dir.write(".daten.txt." + std::to_string(::getpid()) + ".tmp", "halb");
   {
     AtomicFile file(dir.path / "daten.txt");
     file.write("neu, aber nicht fertig");
@@ -44,9 +53,7 @@ TEST(AtomicFile, ReplacesOnlyOnCommit) {
   }
   EXPECT_EQ(dir.read("daten.txt"), "alt");
   EXPECT_EQ(entries(dir.path), 1) << "the temporary file of a write given up is left";
-  AtomicFile file(dir.path / "daten.txt");
-  file.write("neu");
-  file.commit();
+  replaceWith(dir.path / "daten.txt", "neu");
   EXPECT_EQ(dir.read("daten.txt"), "neu");
   EXPECT_EQ(entries(dir.path), 1);
 }
@@ -87,16 +94,6 @@ TEST(AtomicFile, DanglingLinkGetsItsFileAndStaysALink) {
   file.commit();
   EXPECT_TRUE(fs::is_symlink(dir.path / "zeiger.txt"));
   EXPECT_EQ(dir.read("ziel/neu.txt"), "neu");
-}
-
-TEST(AtomicFile, LeftoverOfAnEarlierProcessWithTheSameNumberIsReplaced) {
-  test::TempDir dir;
-  dir.write(".daten.txt." + std::to_string(::getpid()) + ".tmp", "halb");
-  AtomicFile file(dir.path / "daten.txt");
-  file.write("neu");
-  file.commit();
-  EXPECT_EQ(dir.read("daten.txt"), "neu");
-  EXPECT_EQ(entries(dir.path), 1);
 }
 
 TEST(AtomicFile, CommitKeepsThePreviousVersionUnderTheBackupName) {
