@@ -165,7 +165,7 @@ TEST_F(Checklists, SavedChecklistKeepsItsGroupAndMode) {
   const auto path = dir.path / "alt.lst";
   // Another group than the one a new file gets, where the user has one.
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-  ::getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
   gid_t group = ::geteuid() == 0 ? 4243 : ::getegid();
   for (gid_t g : groups) group = g != ::getegid() ? g : group;
   ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
