@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/escp_file.h"
 #include "platform/escp_layout.h"
 
 namespace zk::escp {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,62 +335,6 @@ RecordAppender::~RecordAppender() {
   if (fd_ < 0) return;
   if (appended_) ::fsync(fd_);
   ::close(fd_);
-}
-
-namespace {
-
-// Removes temporary files of path that a save killed before its rename left
-// behind: plain files named "." + name + "." + pid + ".tmp" whose process
-// is gone. Nothing else is touched.
-void removeStaleTemps(const std::filesystem::path& path) {
-  const std::string prefix = std::string(".").append(path.filename().string()).append(".");
-  const std::string suffix = ".tmp";
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-      continue;
-    }
-    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    // Only a name this program could have written for that pid.
-    if (pid <= 0 || std::to_string(pid) != digits || pid == ::getpid()) continue;
-    std::error_code sec;
-    if (!std::filesystem::is_regular_file(it->symlink_status(sec)) || sec) continue;
-    if (::kill(pid, 0) == -1 && errno == ESRCH) ::unlink(it->path().c_str());
-  }
-}
-
-}  // namespace
-
-void replaceFile(const Disk& disk, std::string_view dosname, std::string_view bytes) {
-  auto path = disk.resolve(dosname);
-  auto tmp = path;
-  tmp.replace_filename(
-      std::string(".").append(path.filename().string()).append(".").append(std::to_string(::getpid())).append(".tmp"));
-  // The new file keeps the access rights of the one it replaces.
-  mode_t mode = 0644;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) raise(err::permissionDenied);
-    mode = old.st_mode & 07777;
-    // A write-protected file stays as it is.
-    if (::access(path.c_str(), W_OK) != 0) raise(errorForErrno(errno));
-  }
-  removeStaleTemps(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) raise(errorForErrno(errno));
-  int e = writeAt(fd, bytes, 0);
-  if (e == 0 && ::fchmod(fd, mode) != 0) e = errno;
-  if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
-  if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    ::unlink(tmp.c_str());
-    raise(errorForErrno(e));
-  }
 }
 
 }  // namespace zk

@@ -150,10 +150,4 @@ class RecordAppender {
   bool appended_ = false;
 };
 
-// Replaces a file by writing a temporary file in the same directory and
-// renaming it over the old one, so a failure leaves the old file intact.
-// Temporary files of this file left by a process that no longer runs are
-// removed first.
-void replaceFile(const Disk& disk, std::string_view dosname, std::string_view bytes);
-
 }  // namespace zk

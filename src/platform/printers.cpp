@@ -22,8 +22,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/escp_file.h"
 #include "platform/escp_layout.h"
 #include "platform/files.h"
 
@@ -463,7 +463,7 @@ class PdfDirPrinter : public PdfJobPrinter {
 
   void write(std::string_view pdf) override {
     try {
-      if (!file_) file_ = std::make_unique<escp::NewFile>(dir_, "zirkano.pdf");
+      if (!file_) file_ = std::make_unique<AtomicFile>(AtomicFile::New{dir_, "zirkano.pdf"});
       file_->write(pdf);
     } catch (const std::system_error& e) {
       raise(fileError(e.code().value()));
@@ -505,7 +505,7 @@ class PdfDirPrinter : public PdfJobPrinter {
   }
 
   fs::path dir_;
-  std::unique_ptr<escp::NewFile> file_;
+  std::unique_ptr<AtomicFile> file_;
 };
 
 // Each report as a PDF to "lp", started directly (no shell in between).

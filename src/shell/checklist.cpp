@@ -8,6 +8,7 @@
 #include "forms/printing.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
+#include "platform/atomic_file.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"

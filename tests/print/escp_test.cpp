@@ -228,8 +228,7 @@ std::string trimLines(std::string s) {
 TEST(EscpPdf, GearReportTextAndBoldFont) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
   test::TempDir dir;
-  auto file = dir.path / "gear.pdf";
-  escp::writeFile(file, escp::renderPdf(gearReport()));
+  auto file = dir.write("gear.pdf", escp::renderPdf(gearReport()));
   auto pages = pdfPages(file);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(trimLines(pages[0]), trimLines(gearText));
@@ -241,48 +240,13 @@ TEST(EscpPdf, GearReportTextAndBoldFont) {
 TEST(EscpPdf, TwoSheetReport) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
   test::TempDir dir;
-  auto file = dir.path / "two.pdf";
   std::string bytes = "\r\n  Seite eins\r\n\f\r\n\r\n  Seite zwei  \xe1\r\n\r\r\n\f\r\n";
-  escp::writeFile(file, escp::renderPdf(bytes));
+  auto file = dir.write("two.pdf", escp::renderPdf(bytes));
   EXPECT_NE(capture("pdfinfo '" + file.string() + "'").find("Pages:           2"), std::string::npos);
   auto pages = pdfPages(file);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(trimLines(pages[0]), "  Seite eins\n");
   EXPECT_EQ(trimLines(pages[1]), "  Seite zwei  ß\n");
-}
-
-TEST(EscpPdf, WriteFileReportsTheFailure) {
-  test::TempDir dir;
-  dir.write("plain", "x");
-  try {
-    escp::writeFile(dir.path / "plain" / "out.pdf", "%PDF");
-    FAIL() << "no error";
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), ENOTDIR);
-  }
-}
-
-TEST(EscpPdf, NewFileNeverReplacesWhatIsThere) {
-  test::TempDir dir;
-  dir.write("taken.pdf", "alt");
-  std::filesystem::create_symlink("nowhere.pdf", dir.path / "link.pdf");
-  for (const char* name : {"taken.pdf", "link.pdf"}) {
-    try {
-      escp::writeNewFile(dir.path / name, "%PDF");
-      FAIL() << name << ": no error";
-    } catch (const std::system_error& e) {
-      EXPECT_EQ(e.code().value(), EEXIST) << name;
-    }
-  }
-  EXPECT_EQ(dir.read("taken.pdf"), "alt");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.pdf"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "nowhere.pdf"));
-  escp::writeNewFile(dir.path / "new.pdf", "%PDF");
-  EXPECT_EQ(dir.read("new.pdf"), "%PDF");
-  // Nothing else is left in the folder (no temporary file).
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
-  EXPECT_EQ(entries, 3);
 }
 
 }  // namespace

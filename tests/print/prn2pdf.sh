@@ -5,7 +5,8 @@ set -u
 tool="$1"
 golden="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Background jobs still running after a failure are ended too.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Two reports in one spool file: one page each.
@@ -49,20 +50,88 @@ done
 cmp -s <(grep -av CreationDate "$work/piped.pdf") <(grep -av CreationDate "$work/out.pdf") ||
   fail "the piped PDF differs from the written one"
 
-# A signal in the middle of a long conversion ends it by that signal, and
-# neither the output nor a temporary file is left.
-awk 'BEGIN { for (p = 0; p < 3000; p++) { for (i = 0; i < 60; i++) printf "Zeile %d auf Seite %d\r\n", i, p; printf "\f" } }' \
+# Waits until the command in $2 succeeds, checking every 50 ms, at most $1
+# times; false when it never did.
+await() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    eval "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Process $1 has ended (it may not be reaped yet).
+ended() {
+  local state
+  state="$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)"
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+# Process $1 waits in the kernel for a FIFO's other end or for room in a
+# pipe. Where the kernel hides the wait channel, asleep is all there is.
+waiting() {
+  case "$(cat "/proc/$1/wchan" 2>/dev/null)" in
+    wait_for_partner | *pipe_write* | pipe_wait*) return 0 ;;
+    0 | "") [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = S ] ;;
+    *) return 1 ;;
+  esac
+}
+
+# Any signal that ends the converter in the middle of a long conversion ends
+# it by that signal (the shell sees 128 + its number), and neither the output
+# nor a temporary file is left. (A script's background jobs ignore INT and
+# QUIT, so those two are left to the unit test.)
+awk 'BEGIN { for (p = 0; p < 5000; p++) { for (i = 0; i < 60; i++) printf "Zeile %d auf Seite %d\r\n", i, p; printf "\f" } }' \
   > "$work/long.prn"
-"$tool" "$work/long.prn" "$work/long.pdf" 2>/dev/null &
-converter=$!
-sleep 0.5
-kill -TERM "$converter"
-wait "$converter"
-status=$?
-[ "$status" = 143 ] || fail "signal during conversion: status $status, expected 143"
-[ ! -e "$work/long.pdf" ] || fail "signal during conversion: output left"
-[ -z "$(find "$work" -name '*.tmp')" ] || fail "signal during conversion: temporary file left"
-rm -f "$work/long.prn"
+for sig in TERM USR1 ALRM XCPU HUP; do
+  # XCPU would leave a core file where core files are on.
+  (ulimit -c 0; exec "$tool" "$work/long.prn" "$work/long.pdf") 2>/dev/null &
+  converter=$!
+  # Signalled once the PDF is being written.
+  await 200 "[ -e \"\$work/.long.pdf.$converter.tmp\" ]" || fail "$sig: no temporary file while converting"
+  kill -"$sig" "$converter"
+  wait "$converter" 2>/dev/null
+  status=$?
+  want=$((128 + $(kill -l "$sig")))
+  [ "$status" = "$want" ] || fail "$sig during conversion: status $status, expected $want"
+  [ ! -e "$work/long.pdf" ] || fail "$sig during conversion: output left"
+  [ -z "$(find "$work" -name '*.tmp')" ] || fail "$sig during conversion: temporary file left"
+done
+
+# A temporary file of a converter that was killed outright goes with the
+# next conversion to the same PDF; one of a converter still running stays.
+true &
+dead=$!
+wait "$dead"
+echo halb > "$work/.long.pdf.$dead.tmp"
+echo halb > "$work/.long.pdf.$$.tmp"
+"$tool" "$work/ZIRKANO.PRN" "$work/long.pdf" || fail "conversion beside a stale temporary file failed"
+[ ! -e "$work/.long.pdf.$dead.tmp" ] || fail "the temporary file of an ended converter is left"
+[ -e "$work/.long.pdf.$$.tmp" ] || fail "the temporary file of a running process was removed"
+rm -f "$work/.long.pdf.$$.tmp" "$work/long.pdf"
+
+# A FIFO that nobody reads (the converter waits to open it) or whose reader
+# reads nothing (it waits to write) does not hold the converter: SIGTERM ends
+# it within a second (as `timeout` sends it).
+mkfifo "$work/stau"
+for row in "open|ZIRKANO.PRN|" "write|long.prn|sleep 60 < \$work/stau & reader=\$!"; do
+  IFS='|' read -r name input start <<< "$row"
+  reader=
+  eval "$start"
+  "$tool" "$work/$input" "$work/stau" 2>/dev/null &
+  converter=$!
+  await 200 "waiting $converter" || fail "fifo-$name: the converter does not wait for the FIFO"
+  kill -TERM "$converter"
+  if ! await 20 "ended $converter"; then
+    kill -KILL "$converter"
+    fail "fifo-$name: SIGTERM did not end the converter within a second"
+  fi
+  wait "$converter" 2>/dev/null
+  status=$?
+  [ -n "$reader" ] && kill "$reader" 2>/dev/null
+  [ "$status" = 143 ] || fail "fifo-$name: status $status, expected 143"
+  [ -p "$work/stau" ] || fail "fifo-$name: the FIFO is gone"
+done
+rm -f "$work/long.prn" "$work/stau"
 
 # Where the PDF goes: nothing but the output's own bytes may change, a
 # device or FIFO is written in place and never removed, and a failed write
@@ -99,8 +168,11 @@ cases=(
   "through-symlink|echo alt > \$work/ziel.pdf; ln -s ziel.pdf \$work/zeiger.pdf|\$work/zeiger.pdf|0|[ -L \$work/zeiger.pdf ] && head -c4 \$work/ziel.pdf | grep -q %PDF"
   "dangling-symlink|ln -s fehlt.pdf \$work/lose.pdf|\$work/lose.pdf|0|[ -L \$work/lose.pdf ] && head -c4 \$work/fehlt.pdf | grep -q %PDF"
   "read-only-file|echo alt > \$work/rofile.pdf; chmod 444 \$work/rofile.pdf|\$work/rofile.pdf|fail|[ \"\$(cat \$work/rofile.pdf)\" = alt ]"
+  "foreign-keeps-owner|echo alt > \$work/fremd.pdf; chown 4242:4242 \$work/fremd.pdf|\$work/fremd.pdf|0|[ \"\$(stat -c %u:%g \$work/fremd.pdf)\" = 4242:4242 ] && head -c4 \$work/fremd.pdf | grep -q %PDF"
+  "foreign-as-other-user|mkdir -m 777 \$work/shared; echo alt > \$work/shared/fremd.pdf; chown 4242:4242 \$work/shared/fremd.pdf; chmod 666 \$work/shared/fremd.pdf|\$work/shared/fremd.pdf|fail|[ \"\$(cat \$work/shared/fremd.pdf)\" = alt ] && [ \"\$(stat -c %u \$work/shared/fremd.pdf)\" = 4242 ]"
 )
-# Permissions do not stop root: those rows run as nobody then.
+# Permissions do not stop root: those rows run as nobody then. A file of
+# another user is made by root only.
 asNobody=()
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || fail "running as root without setpriv"
@@ -111,7 +183,8 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name prepare output want check <<< "$row"
   limit=:
   user=()
-  [[ "$name" == read-only-* ]] && user=("${asNobody[@]}")
+  [[ "$name" == foreign-* ]] && [ "$(id -u)" != 0 ] && continue
+  [[ "$name" == read-only-* || "$name" == *-as-other-user ]] && user=("${asNobody[@]}")
   eval "$prepare"
   output="$(eval echo "$output")"
   ( eval "$limit"; exec "${user[@]}" "$tool" "$spool" "$output" ) 2>"$work/err"

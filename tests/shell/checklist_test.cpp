@@ -1,7 +1,13 @@
 // Tour checklists: reading, atomic saving, the save-name guard, printouts.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "datafile/datafile.h"
 #include "platform/cp437.h"
@@ -113,6 +119,105 @@ TEST_F(Checklists, SaveRemovesOnlyTemporaryFilesOfEndedProcesses) {
   std::size_t dirs = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path)) dirs += e.is_directory();
   EXPECT_EQ(dirs, 1u);
+}
+
+TEST_F(Checklists, PlantedTemporaryLinkIsNeverWrittenThrough) {
+  checksave(kit, "alt.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  const std::string before = dir.read("alt.lst");
+  dir.write("fremd.txt", "nicht anfassen");
+  const std::string temp = ".alt.lst." + std::to_string(::getpid()) + ".tmp";
+  std::filesystem::create_symlink("fremd.txt", dir.path / temp);
+  EXPECT_RUNTIME_ERROR(err::permissionDenied,
+                       checksave(kit, "ALT.LST", "Neu", "Tour", std::vector<std::string>(60, "y"), 60));
+  EXPECT_EQ(dir.read("fremd.txt"), "nicht anfassen");
+  EXPECT_EQ(dir.read("alt.lst"), before);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path / "alt.lst"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / temp));
+}
+
+TEST_F(Checklists, LinkedChecklistIsSavedAtItsTargetAndStaysALink) {
+  std::filesystem::create_directory(dir.path / "listen");
+  checksave(kit, "listen\\pack.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  std::filesystem::create_symlink("listen/pack.lst", dir.path / "alt.lst");
+  std::filesystem::create_symlink("alt.lst", dir.path / "kette.lst");
+  checksave(kit, "KETTE.LST", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "kette.lst"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "alt.lst"));
+  EXPECT_EQ(readall("listen\\pack.lst")[0], "Neu");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "listen"), {}), 1);
+}
+
+// The owner, group and mode of a file, and which file it is.
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  ino_t inode;
+};
+Owner ownerOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino};
+}
+
+TEST_F(Checklists, SavedChecklistKeepsItsGroupAndMode) {
+  checksave(kit, "alt.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  const auto path = dir.path / "alt.lst";
+  // Another group than the one a new file gets, where the user has one.
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  gid_t group = ::geteuid() == 0 ? 4243 : ::getegid();
+  for (gid_t g : groups) group = g != ::getegid() ? g : group;
+  ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  const Owner before = ownerOf(path);
+  checksave(kit, "ALT.LST", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
+  const Owner after = ownerOf(path);
+  EXPECT_EQ(readall("alt.lst")[0], "Neu");
+  EXPECT_NE(after.inode, before.inode) << "replaced in one step, not rewritten";
+  EXPECT_EQ(after.uid, before.uid);
+  EXPECT_EQ(after.gid, group);
+  EXPECT_EQ(after.mode, 0604u);
+}
+
+// Runs fn in a child process as the user and group nobody (65534); the
+// child's exit status.
+int asNobody(const std::function<int()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    ::_exit(fn());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Checklists, ChecklistOfAnotherUserKeepsItsOwnerOrStaysAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  checksave(kit, "alt.lst", "Alt", "Tour", std::vector<std::string>(60, "x"), 60);
+  const auto path = dir.path / "alt.lst";
+  ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  // Root may give the new file the owner of the old one.
+  checksave(kit, "ALT.LST", "Neu", "Tour", std::vector<std::string>(60, "y"), 60);
+  Owner owner = ownerOf(path);
+  EXPECT_EQ(readall("alt.lst")[0], "Neu");
+  EXPECT_EQ(owner.uid, 4242u);
+  EXPECT_EQ(owner.gid, 4242u);
+  EXPECT_EQ(owner.mode, 0666u);
+
+  // Anyone else may write the file but cannot keep its owner: it stays.
+  std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+  const std::string before = dir.read("alt.lst");
+  EXPECT_EQ(asNobody([&] {
+              return test::runTimeErrorOf(
+                  [&] { checksave(kit, "ALT.LST", "Anders", "Tour", std::vector<std::string>(60, "z"), 60); });
+            }),
+            err::permissionDenied);
+  EXPECT_EQ(dir.read("alt.lst"), before);
+  EXPECT_EQ(ownerOf(path).inode, owner.inode);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "a temporary file is left";
 }
 
 TEST_F(Checklists, LoadedFileFillsTheFormAndSavesBack) {

@@ -11,16 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/cli.h"
 #include "platform/escp_pdf.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -45,27 +46,52 @@ bool sameFile(const char* out, const struct stat& spool) {
 }
 
 // Where the PDF goes; opened when its first bytes are there, so that a spool
-// without a printable page leaves the output untouched.
+// without a printable page leaves the output untouched. A plain file (or a
+// new one) is replaced in one step; standard output, a device or a FIFO
+// takes the bytes as they come and is never removed.
 class Output {
  public:
   explicit Output(const char* name) : name_(name) {}
   void write(std::string_view data) {
-    if (name_ == "-") {
-      if (int error = zk::writeAll(STDOUT_FILENO, data); error != 0) {
-        throw std::system_error(error, std::generic_category(), "-");
-      }
-      return;
-    }
-    if (!file_) file_ = std::make_unique<zk::escp::OutputFile>(name_);
-    file_->write(data);
+    if (fd_ < 0) open();
+    if (int error = zk::writeAll(fd_, data); error != 0) fail(error);
   }
   void commit() {
-    if (file_) file_->commit();
+    if (file_) {
+      file_->commit();
+    } else if (int error = direct_.close(); error != 0) {
+      fail(error);
+    }
   }
 
  private:
+  [[noreturn]] void fail(int error) { throw std::system_error(error, std::generic_category(), name_); }
+  void open() {
+    if (name_ == "-") {
+      fd_ = STDOUT_FILENO;
+      return;
+    }
+    struct stat st {};
+    if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      // A FIFO blocks here until it has a reader; a signal ends the wait.
+      direct_.reset(::open(name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+      if (!direct_) fail(errno);
+      if (::fstat(direct_.get(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        fd_ = direct_.get();
+        return;
+      }
+      // Became a plain file since it was looked at: never write over its
+      // bytes.
+      direct_.reset();
+    }
+    file_.emplace(name_);
+    fd_ = file_->fd();
+  }
+
   std::string name_;
-  std::unique_ptr<zk::escp::OutputFile> file_;
+  std::optional<zk::AtomicFile> file_;
+  zk::UniqueFd direct_;
+  int fd_ = -1;
 };
 
 // Reads the spool from fd through the writer. The errno of a failed read
@@ -130,9 +156,12 @@ int main(int argc, char** argv) {
   const char* out = files[1];
 
   // A reader that goes away or a size limit is a write error with a
-  // message, not the end of the process.
+  // message, not the end of the process. Every other signal that ends it
+  // does so at once, also while a FIFO or device waits for a reader, and
+  // takes the temporary file of the PDF with it.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  zk::removeTemporaryFilesOnSignals();
 
   int fd = std::string_view(in) == "-" ? STDIN_FILENO : ::open(in, O_RDONLY | O_CLOEXEC);
   struct stat spool {};
