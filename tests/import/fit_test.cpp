@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "import/activity.h"
-#include "import/fitwriter.h"
+#include "import/rides.h"
 #include "support/cases.h"
 
 namespace zk::importer {
@@ -137,21 +137,6 @@ std::string lapsOnly() {
   return fitFile(w.records());
 }
 
-// A device whose clock counts from its power-on: the session starts 1000 s
-// after it (a 1990 date if taken as one). What ties the clock to the
-// calendar comes first: the file's creation time T + 600, an activity
-// message whose timestamp 4600 is T + 7800 local time (two hours ahead of
-// UTC), or a time correlation that puts 3000 at T.
-enum class Anchor { created, activityLocal, correlation, none };
-std::string powerOnClock(Anchor anchor) {
-  FitWriter w;
-  w.define(0, 0, {{0, 1, tEnum}, {4, 4, tUint32}}).data(0, {4, anchor == Anchor::created ? T + 600 : 900});
-  if (anchor == Anchor::correlation) w.define(3, 162, {{253, 4, tUint32}, {1, 4, tUint32}}).data(3, {T, 3000});
-  w.define(1, 18, sessionFields).data(1, Session{1000, 2, 3600000, 3600000, 3000000, 8333, 8333, 80}.values());
-  if (anchor == Anchor::activityLocal) w.define(2, 34, {{253, 4, tUint32}, {5, 4, tUint32}}).data(2, {4600, T + 7800});
-  return fitFile(w.records());
-}
-
 Expect powerOnExpect(std::int64_t start, bool local = false) {
   return {start, Sport::cycling, "Radfahren", 30000, 8.333, 80, local};
 }
@@ -233,14 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {rideExpect, {unixTime(T + 7200), Sport::other, "Laufen", 5000, 2.5, std::nullopt}}},
         FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}},
         FitCase{"power_on_clock_dated_by_the_file",
-                [] { return powerOnClock(Anchor::created); },
+                [] { return fitPowerOnClock(Anchor::created); },
                 {powerOnExpect(unixTime(T + 600))}},
         // 1000 + (T + 7800 - 4600): the device's local time of day.
         FitCase{"power_on_clock_dated_by_the_activity",
-                [] { return powerOnClock(Anchor::activityLocal); },
+                [] { return fitPowerOnClock(Anchor::activityLocal); },
                 {powerOnExpect(unixTime(T + 4200), true)}},
         FitCase{"power_on_clock_dated_by_a_correlation",
-                [] { return powerOnClock(Anchor::correlation); },
+                [] { return fitPowerOnClock(Anchor::correlation); },
                 {powerOnExpect(unixTime(T - 2000))}}),
     test::CaseName());
 
@@ -278,22 +263,6 @@ const char* const truncated = "FIT-Datei unvollständig (abgeschnitten)";
 const char* const corrupt = "FIT-Datei beschädigt";
 
 const char* const fieldDef = "FIT-Datei beschädigt: ungültige Felddefinition";
-
-// A session whose field num is defined with another base type: the bytes of
-// a float 1e30 (or of a float64 1e300, or "abcd") where an integer belongs.
-std::string withTypedField(std::uint8_t num, std::uint8_t size, std::uint8_t base) {
-  FitWriter w = withFileId();
-  std::vector<Field> fields = {{253, 4, tUint32}, {2, 4, tUint32}, {5, 1, tEnum},
-                               {8, 4, tUint32},   {9, 4, tUint32}, {18, 1, tUint8}};
-  std::vector<std::uint64_t> values = {T + 3600, T, 2, 3600000, 3000000, 90};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].num != num) continue;
-    fields[i] = {num, size, base};
-    values[i] = size == 8 ? 0x7E37E43C8800759CULL : size == 4 ? 0x7149F2CA : 0x41;
-  }
-  w.define(2, 18, fields).data(2, values);
-  return fitFile(w.records());
-}
 
 CorruptCase cut(std::size_t n) {
   return {std::string("truncated_to_").append(std::to_string(n)), [n] { return good.substr(0, n); }, truncated};
@@ -335,10 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "kein gültiger FIT-Dateikopf"},
         // Every field the decoder reads is an integer; another base type is
         // a malformed definition, not a value to convert.
-        CorruptCase{"start_time_as_float32", [] { return withTypedField(2, 4, 0x88); }, fieldDef},
-        CorruptCase{"sport_as_float64", [] { return withTypedField(5, 8, 0x89); }, fieldDef},
-        CorruptCase{"distance_as_string", [] { return withTypedField(9, 4, 0x07); }, fieldDef},
-        CorruptCase{"cadence_as_byte_array", [] { return withTypedField(18, 1, 0x0D); }, fieldDef}),
+        CorruptCase{"start_time_as_float32", [] { return fitWithFieldType(2, 4, 0x88); }, fieldDef},
+        CorruptCase{"sport_as_float64", [] { return fitWithFieldType(5, 8, 0x89); }, fieldDef},
+        CorruptCase{"distance_as_string", [] { return fitWithFieldType(9, 4, 0x07); }, fieldDef},
+        CorruptCase{"cadence_as_byte_array", [] { return fitWithFieldType(18, 1, 0x0D); }, fieldDef}),
     test::CaseName());
 
 struct SkipCase {
@@ -367,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records());
                                },
                                "keine Zeitangabe"},
-                      SkipCase{"power_on_clock_and_nothing_else", [] { return powerOnClock(Anchor::none); },
+                      SkipCase{"power_on_clock_and_nothing_else", [] { return fitPowerOnClock(Anchor::none); },
                                "kein Datum: die Uhr des Geräts zählt nur seit dem Einschalten"},
                       // A start in eight bytes beyond what a FIT time can hold.
                       SkipCase{"start_beyond_any_fit_time",

@@ -287,6 +287,100 @@ INSTANTIATE_TEST_SUITE_P(
             "tcx_activity_without_time", Format::tcx, tcxOf(tcxActivity("Biking", "", "")), {"keine Zeitangabe"}}),
     test::CaseName());
 
+TEST(Tcx, MultisportSessionGivesEachSport) {
+  Decoded d = decodeTcx(fixture::tcxMultisport);
+  ASSERT_TRUE(d.ok()) << d.error;
+  ASSERT_EQ(d.activities.size(), 3u);
+  const Activity &ride = d.activities[0], &run = d.activities[1], &second = d.activities[2];
+  EXPECT_EQ(ride.sport, Sport::cycling);
+  EXPECT_EQ(ride.start, 1717912800);  // 2024-06-09T06:00:00Z
+  EXPECT_DOUBLE_EQ(ride.distance, 36000);
+  EXPECT_DOUBLE_EQ(ride.speed.value_or(-1), 10);
+  EXPECT_DOUBLE_EQ(ride.cadence.value_or(-1), 88);
+  EXPECT_EQ(run.sport, Sport::other);
+  EXPECT_EQ(run.sportname, "Running");
+  EXPECT_DOUBLE_EQ(run.distance, 5400);
+  EXPECT_EQ(second.sport, Sport::cycling);
+  EXPECT_DOUBLE_EQ(second.distance, 12000);
+  // Laps without a cadence: the mean of the track points', zeros counted
+  // as the device wrote them: (80 + 0 + 91) / 3.
+  EXPECT_DOUBLE_EQ(second.cadence.value_or(-1), 57);
+}
+
+TEST(Tcx, LapsWithoutDistanceGiveNoSpeed) {
+  Decoded d = decodeTcx(R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking">
+      <Lap StartTime="2024-06-02T08:00:00Z"><TotalTimeSeconds>600</TotalTimeSeconds></Lap>
+      </Activity></Activities></TrainingCenterDatabase>)");
+  ASSERT_TRUE(d.ok()) << d.error;
+  EXPECT_FALSE(d.activities.at(0).speed);
+  EXPECT_DOUBLE_EQ(d.activities.at(0).distance, 0);
+}
+
+// A one-point track named by the text given, in a file of that declaration.
+std::string namedTrack(const std::string& declaration, const std::string& name) {
+  return declaration + "<gpx><trk><name>" + name +
+         R"(</name><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk></gpx>)";
+}
+
+TEST(Gpx, BytesThatAreNoUtf8CostTheirCharacterNotTheRide) {
+  const std::string utf8Decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  struct Case {
+    std::string declaration, name, read;
+  };
+  const Case cases[] = {
+      {utf8Decl, "M\xFCnchen", "M\uFFFDnchen"},              // a Latin-1 byte
+      {"", "M\xFCnchen", "M\uFFFDnchen"},                    // no declaration: UTF-8 too
+      {"\xEF\xBB\xBF", "Gr\xC3\xBC\xC3", "Gr\u00FC\uFFFD"},  // a byte order mark; a sequence cut off
+      {utf8Decl,
+       "Tour\x01\x7F"
+       "2",
+       "Tour\uFFFD\x7F"
+       "2"},                                               // a control character XML forbids
+      {utf8Decl, "\xED\xA0\x80x", "\uFFFD\uFFFD\uFFFDx"},  // a surrogate
+      {utf8Decl, "\xEF\xBF\xBEx", "\uFFFD\uFFFD\uFFFDx"},  // U+FFFE
+      {R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "M\xFCnchen", "M\u00FCnchen"},
+  };
+  for (const Case& c : cases) {
+    Decoded d = decodeGpx(namedTrack(c.declaration, c.name));
+    ASSERT_TRUE(d.ok()) << c.name << ": " << d.error;
+    EXPECT_EQ(d.activities.at(0).name, c.read) << c.name;
+  }
+}
+
+TEST(Gpx, CharactersAcrossTheReadingBlocksStayWhole) {
+  // Padding puts "ü" (two bytes) and "€" (three) across the first blocks
+  // read: the first 4 KB looked at, then 64 KB at a time.
+  std::vector<std::size_t> offsets;
+  for (std::size_t k = 0; k < 6; ++k) {
+    offsets.push_back(4091 + k);
+    offsets.push_back(4096 + 65531 + k);
+  }
+  for (std::size_t before : offsets) {
+    const std::string open = "<gpx><!--", close = "--><trk><name>";
+    std::string padded = open + std::string(before - open.size() - close.size(), 'a') + close;
+    padded +=
+        "\xC3\xBC\xE2\x82\xAC</name><trkseg><trkpt lat=\"1\" lon=\"2\"><time>2024-01-01T00:00:00Z</time>"
+        "</trkpt></trkseg></trk></gpx>";
+    Decoded d = decodeGpx(padded);
+    ASSERT_TRUE(d.ok()) << before << ": " << d.error;
+    EXPECT_EQ(d.activities.at(0).name, "\u00FC\u20AC") << before;
+  }
+}
+
+TEST(Gpx, NamesAndTimesWhereverTheVersionPutsThem) {
+  // CDATA, a GPX 1.1 file name beside a 1.0 one, a point time among other
+  // elements, and the first track that has a name.
+  Decoded d = decodeGpx(R"(<gpx><name>alt</name><metadata><name>neu</name></metadata>
+      <trk><trkseg><trkpt lat="1" lon="2"><ele>5</ele><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk>
+      <trk><name><![CDATA[Zweite & letzte]]></name></trk></gpx>)");
+  ASSERT_TRUE(d.ok()) << d.error;
+  EXPECT_EQ(d.activities.at(0).name, "Zweite & letzte");
+  EXPECT_EQ(d.activities.at(0).start, 1704067200);
+  Decoded unnamed = decodeGpx(R"(<gpx><name>alt</name><metadata><name>neu</name></metadata>
+      <trk><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk></gpx>)");
+  EXPECT_EQ(unnamed.activities.at(0).name, "neu");
+}
+
 TEST(XmlDecode, RootElementChoosesTheFormat) {
   EXPECT_EQ(decode(gpx11, Format::tcx).activities.size(), 1u);
   EXPECT_EQ(decode(tcx, Format::unknown).activities.size(), 2u);

@@ -19,7 +19,9 @@ const cli::Command importCommand{"zirkano-import",
                                   {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
                                   {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
                                   {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
-                                 "Das Datum ist das des Starts in der Zeitzone TZ.\n"
+                                 "DATEI.TRA braucht einen Namen wie TRAINING.TRA (1 bis 8 Zeichen vor .tra),\n"
+                                 "sonst zeigt Zirkano die Datei nicht. Das Datum ist das des Starts in der\n"
+                                 "Zeitzone TZ.\n"
                                  "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
                                  "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
                                  "einem Aufruffehler.\n"
