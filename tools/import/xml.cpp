@@ -318,9 +318,10 @@ bool Document::node() {
 
 bool Document::plainDoctype() {
   // Activity files declare no entities; one that does could expand to
-  // gigabytes when its texts are read.
-  const xmlDoc* doc = xmlTextReaderCurrentDoc(reader_);
-  if (doc && doc->intSubset && doc->intSubset->entities) {
+  // gigabytes when its texts are read. (The node, not the document: asking
+  // for the document would make the reader keep every node it reads.)
+  const xmlNode* node = xmlTextReaderCurrentNode(reader_);
+  if (node && node->type == XML_DTD_NODE && reinterpret_cast<const xmlDtd*>(node)->entities) {
     error_ = "XML-Datei mit eigenen Entitäten";
     return false;
   }
