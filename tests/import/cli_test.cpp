@@ -281,47 +281,6 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 {},
                 {"zirkano-import: --fahrer mehrmals angegeben"}},
-        // Zirkano lists only files named in the form 8.3.
-        CliCase{"training_file_name_too_long",
-                {{"ride.fit", fitRide()}},
-                std::nullopt,
-                withAnna({"training-2026.tra", "ride.fit"}),
-                2,
-                std::nullopt,
-                {},
-                {"braucht einen Namen aus 1 bis 8 Buchstaben oder Ziffern vor .tra, sonst zeigt Zirkano sie nicht: "
-                 "„training-2026.tra“"}},
-        CliCase{"training_file_name_blank",
-                {{"ride.fit", fitRide()}},
-                std::nullopt,
-                withAnna({" .tra", "ride.fit"}),
-                2,
-                std::nullopt,
-                {},
-                {"braucht einen Namen aus 1 bis 8"}},
-        CliCase{"training_file_name_empty",
-                {{"ride.fit", fitRide()}},
-                std::nullopt,
-                withAnna({".tra", "ride.fit"}),
-                2,
-                std::nullopt,
-                {},
-                {"braucht einen Namen aus 1 bis 8"}},
-        CliCase{"training_file_name_with_a_sign_dos_refuses",
-                {{"ride.fit", fitRide()}},
-                std::nullopt,
-                withAnna({"a+b.tra", "ride.fit"}),
-                2,
-                std::nullopt,
-                {},
-                {"„a+b.tra“"}},
-        CliCase{"training_file_eight_characters_in_a_folder",
-                {{"ride.fit", fitRide()}, {"daten/.keep", ""}},
-                std::nullopt,
-                withAnna({"daten/MÜLLER_1.TRA", "ride.fit"}),
-                0,
-                std::nullopt,
-                {"ride.fit: übernommen"}},
         CliCase{"activity_file_named_as_training_file",
                 {{"ride.fit", fitRide()}},
                 std::nullopt,
@@ -435,6 +394,32 @@ TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
   EXPECT_EQ(records(after), rides);
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_EQ(after.substr(before.size(), typed.size()), typed);
+}
+
+TEST(CommandLine, TrainingFileNamedSoThatZirkanoListsIt) {
+  struct Case {
+    const char* name;
+    int status;
+  };
+  const Case cases[] = {{"training-2026.tra", 2}, {" .tra", 2},   {".tra", 2},
+                        {"a+b.tra", 2},           {"a b.tra", 2}, {"TOUR.1.tra", 2},
+                        {"TRAINING.TRA", 0},      {"x.Tra", 0},   {"daten/MÜLLER_1.TRA", 0},
+                        {"daten/12345678.tra", 0}};
+  for (const Case& c : cases) {
+    zk::test::TempDir dir;
+    dir.write("ride.fit", fitRide());
+    std::filesystem::create_directories(dir.path / "daten");
+    test::CommandResult r = runImport(withAnna({c.name, "ride.fit"}), dir.path);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(std::filesystem::exists(dir.path / c.name), c.status == 0) << c.name;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("die Trainingsdatei braucht einen Namen aus 1 bis 8 Buchstaben oder Ziffern vor .tra, "
+                           "sonst zeigt Zirkano sie nicht: „" +
+                           std::string(c.name) + "“"),
+                std::string::npos)
+          << r.err;
+    }
+  }
 }
 
 TEST(CommandLine, HelpFitsEightyColumns) {
