@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "import/command.h"
 #include "import/rides.h"
@@ -350,12 +351,8 @@ TEST(CommandLine, LockedTrainingFileIsLeftAlone) {
   EXPECT_EQ(dir.read("LOG.TRA"), otherRecord);
 }
 
-TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
-  // 200 rides, one a day. As soon as the first is in the file, another
-  // writer (the program saving a typed ride) waits for the lock, adds the
-  // import's last ride under a remark of its own and lets go.
-  zk::test::TempDir dir;
-  constexpr int rides = 200;
+// A folder of 200 rides, one a day from may14 on.
+void writeRides(const zk::test::TempDir& dir, int rides) {
   std::filesystem::create_directories(dir.path / "acts");
   for (int i = 0; i < rides; ++i) {
     char name[32];
@@ -363,19 +360,39 @@ TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
     dir.write(name,
               fitActivity({{may14 + 86400u * static_cast<std::uint32_t>(i), cycling, 3600000, 2000000, 5556, 80}}));
   }
-  const std::string typed = record("Anna Berg", "29.11.2023", "20.0", "20.0", "80", "von Hand");
-  test::CommandResult r;
-  std::thread import([&] { r = runImport(withAnna({"LOG.TRA", "acts"}), dir.path); });
-  const auto path = dir.path / "LOG.TRA";
+}
+
+// Waits until the import has put its first record into the file, then
+// takes the file's lock as the program's saving does; -1 when it cannot.
+int lockOnceStarted(const std::filesystem::path& path) {
   std::error_code ec;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::filesystem::file_size(path, ec) == 0 || ec) {
-    if (std::chrono::steady_clock::now() > deadline) break;
+    if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) ::close(std::exchange(fd, -1));
+  return fd;
+}
+
+std::size_t records(const std::string& file) {
+  return static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
+  // 200 rides. As soon as the first is in the file, another writer (the
+  // program saving a typed ride) waits for the lock, adds the import's last
+  // ride under a remark of its own and lets go.
+  zk::test::TempDir dir;
+  constexpr std::size_t rides = 200;
+  writeRides(dir, rides);
+  const std::string typed = record("Anna Berg", "29.11.2023", "20.0", "20.0", "80", "von Hand");
+  test::CommandResult r;
+  std::thread import([&] { r = runImport(withAnna({"LOG.TRA", "acts"}), dir.path); });
+  const int fd = lockOnceStarted(dir.path / "LOG.TRA");
+  if (fd < 0) import.join();
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   const std::string before = dir.read("LOG.TRA");
   ASSERT_EQ(::write(fd, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ::flock(fd, LOCK_UN);
@@ -383,7 +400,6 @@ TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
   import.join();
 
   // The lock came free while the import ran, between two activity files.
-  const auto records = [](const std::string& f) { return std::count(f.begin(), f.end(), '\n'); };
   EXPECT_LT(records(before), rides);
   EXPECT_EQ(before.substr(before.size() - 2), "\r\n");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -394,6 +410,30 @@ TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
   EXPECT_EQ(records(after), rides);
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_EQ(after.substr(before.size(), typed.size()), typed);
+}
+
+TEST(CommandLine, LockHeldInTheMiddleEndsTheRun) {
+  // Another writer takes the lock once the import has begun and keeps it
+  // longer than the import waits: the activity file then is one with an
+  // error, the run ends, every record before it stays whole.
+  zk::test::TempDir dir;
+  writeRides(dir, 200);
+  test::CommandResult r;
+  std::thread import([&] { r = runImport(withAnna({"LOG.TRA", "acts"}), dir.path); });
+  const int fd = lockOnceStarted(dir.path / "LOG.TRA");
+  import.join();
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(": Fehler: nicht übernommen, LOG.TRA: gerade in Benutzung\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", 1 Datei mit Fehler."), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
+  const std::string file = dir.read("LOG.TRA");
+  const std::size_t n = records(file);
+  EXPECT_GT(n, 0u);
+  EXPECT_LT(n, 200u);
+  EXPECT_NE(r.out.find(std::to_string(n) + (n == 1 ? " Satz an" : " Sätze an")), std::string::npos) << r.out;
+  EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
 }
 
 TEST(CommandLine, TrainingFileNamedSoThatZirkanoListsIt) {

@@ -195,6 +195,13 @@ void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>&
     ++counts_.failed;
     std::string what = trainingFileError(e.number) + "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben";
     if (stage != Stage::opening) what = "Schreibfehler: " + what;
+    if (stage == Stage::opening) {
+      // The file could not be had at all (locked, refused): its reason in
+      // brief, the whole of it on stderr.
+      const std::string reason = trainingFileError(e.number);
+      const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
+      for (const Ride& r : rides) parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
+    }
     if (stage == Stage::syncing) {
       // The file is back as it was before this activity file.
       for (const Ride& r : rides) {
