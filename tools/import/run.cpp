@@ -170,9 +170,8 @@ std::string ImportRun::taken(const Ride& r) {
 }
 
 void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>& parts) {
-  const std::string notTaken = "Fehler: nicht übernommen, Schreibfehler in " + options_.trainingFile;
-  for (const Ride& r : rides) parts[r.part] = notTaken;
-  enum class Stage { opening, writing, syncing } stage = Stage::opening;
+  for (const Ride& r : rides) parts[r.part] = notWritten();
+  Stage stage = Stage::opening;
   std::size_t done = 0;  // rides of this file appended
   try {
     RecordAppender out(file_->host);
@@ -192,26 +191,36 @@ void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>&
     stage = Stage::syncing;
     out.finish();
   } catch (const RuntimeError& e) {
-    ++counts_.failed;
-    std::string what = trainingFileError(e.number) + "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben";
-    if (stage != Stage::opening) what = "Schreibfehler: " + what;
-    if (stage == Stage::opening) {
-      // The file could not be had at all (locked, refused): its reason in
-      // brief, the whole of it on stderr.
-      const std::string reason = trainingFileError(e.number);
-      const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
-      for (const Ride& r : rides) parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
-    }
-    if (stage == Stage::syncing) {
-      // The file is back as it was before this activity file.
-      for (const Ride& r : rides) {
-        if (parts[r.part].starts_with("übernommen")) parts[r.part] = notTaken;
-      }
-      counts_.appended -= done;
-      what += " (die dieser Aktivitätsdatei sind wieder entfernt)";
-    }
-    fatal_ = what;
+    giveUp(stage, e.number, rides, parts, done);
   }
+}
+
+std::string ImportRun::notWritten() const {
+  return "Fehler: nicht übernommen, Schreibfehler in " + options_.trainingFile;
+}
+
+void ImportRun::giveUp(Stage stage, int number, const std::vector<Ride>& rides, std::vector<std::string>& parts,
+                       std::size_t done) {
+  ++counts_.failed;
+  const std::string reason = trainingFileError(number);
+  std::string what = reason + "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben";
+  if (stage == Stage::opening) {
+    // The file could not be had at all (locked, refused): the reason in
+    // brief in the line, the whole of it on stderr.
+    const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
+    for (const Ride& r : rides) parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
+  } else {
+    what = "Schreibfehler: " + what;
+  }
+  if (stage == Stage::syncing) {
+    // The file is back as it was before this activity file.
+    for (const Ride& r : rides) {
+      if (parts[r.part].starts_with("übernommen")) parts[r.part] = notWritten();
+    }
+    counts_.appended -= done;
+    what += " (die dieser Aktivitätsdatei sind wieder entfernt)";
+  }
+  fatal_ = what;
 }
 
 }  // namespace zk::importer

@@ -36,6 +36,9 @@ class ImportRun {
     const Activity* activity;
   };
 
+  // How far the appending of one activity file's rides got.
+  enum class Stage { opening, writing, syncing };
+
   bool open(Report& report);
   void importSource(const Source& source, Report& report);
   // The part of the file's line for an activity that is no ride to append;
@@ -45,6 +48,10 @@ class ImportRun {
   // their parts of the line.
   void store(const std::vector<Ride>& rides, std::vector<std::string>& parts);
   void append(const std::vector<Ride>& rides, std::vector<std::string>& parts);
+  // Ends the run after a failure of the training file at that stage.
+  void giveUp(Stage stage, int number, const std::vector<Ride>& rides, std::vector<std::string>& parts,
+              std::size_t done);
+  std::string notWritten() const;
   // The part of a ride already in the file, counted as such.
   std::string duplicate(const Ride& ride);
   // The part of a ride appended (or, on a probe, one that would be),
