@@ -204,13 +204,20 @@ void ImportRun::giveUp(Stage stage, int number, const std::vector<Ride>& rides, 
   ++counts_.failed;
   const std::string reason = trainingFileError(number);
   std::string what = reason + "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben";
-  if (stage == Stage::opening) {
-    // The file could not be had at all (locked, refused): the reason in
-    // brief in the line, the whole of it on stderr.
-    const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
-    for (const Ride& r : rides) parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
-  } else {
+  // Bytes that did not reach the file, or a file that would not take them
+  // (locked, refused as it stands): the reason in brief in the line, the
+  // whole of it on stderr.
+  const bool writing =
+      stage != Stage::opening && (number == err::diskFull || number == err::deviceIo || number == err::diskMedia ||
+                                  number == err::diskNotReady || number == err::permissionDenied);
+  if (writing) {
     what = "Schreibfehler: " + what;
+  } else {
+    const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
+    for (const Ride& r : rides) {
+      if (parts[r.part] == notWritten())
+        parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
+    }
   }
   if (stage == Stage::syncing) {
     // The file is back as it was before this activity file.
