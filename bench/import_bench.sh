@@ -5,7 +5,12 @@
 # - the same rides against a training file that already holds them all
 #   (every ride a duplicate, nothing written);
 # - peak memory with training files of 0 and 200,000 other records, to show
-#   what the duplicate check keeps per record.
+#   what the duplicate check keeps per record, and the time of 1000 small
+#   rides appended to that large file (the lock is taken, and the file's
+#   end examined, once per activity file);
+# - a GPX track of 100 MB (and the same packed with gzip): time and peak
+#   memory, which must stay below 32 MB whatever the size; and 100 MB of
+#   zero bytes named .gpx, which must be refused at once.
 #   bench/import_bench.sh [BUILD_DIR]
 # Without BUILD_DIR an optimised tree build-bench/ is configured (once).
 set -eu
@@ -24,13 +29,15 @@ mkdir "$work/rides"
 "$work/fitgen" "$work/rides" 1000 300
 echo "== $(ls "$work/rides" | wc -l) FIT files, $(du -sh "$work/rides" | cut -f1) together"
 
-# run NAME TRAINING-FILE ACTIVITY...: one import, timed.
+# run NAME ARGUMENT...: one import (the arguments after --fahrer), timed.
 run() {
   name=$1
   shift
   /usr/bin/time -f "%e %M" -o "$work/time" "$import" --fahrer "Bench Rider" "$@" >"$work/out" || true
-  read -r secs kb <"$work/time"
-  files=$(grep -c '^' "$work/out")
+  read -r secs kb <<EOF
+$(tail -n 1 "$work/time")
+EOF
+  files=$(grep -vc '^ ' "$work/out")
   files=$((files - 1))
   rate=$(awk "BEGIN { if ($secs > 0) printf \"%.0f\", $files / $secs; else print \"-\" }")
   echo "$name: $files files in $secs s ($rate files/s), peak memory $kb KB"
@@ -47,7 +54,38 @@ cp "$work/rides"/ride0000?.fit "$work/ten/"
 awk 'BEGIN { for (i = 0; i < 200000; i++)
   printf "\"Andere Fahrerin          \",\"%02d.%02d.2020\",\"%5.1f\",\"25.0\",\"85\",\"Runde %-20d\"\r\n",
          i % 28 + 1, i % 12 + 1, (i % 1000) / 10 + 10, i }' >"$work/BIG.TRA"
+cp "$work/BIG.TRA" "$work/BIG2.TRA"
 run "10 rides, empty file" "$work/EMPTY.TRA" "$work/ten"
 small=$kb
 run "10 rides, 200000 records" "$work/BIG.TRA" "$work/ten"
 echo "memory per record of the file: $(awk "BEGIN { printf \"%.1f\", ($kb - $small) * 1024 / 200000 }") bytes"
+mkdir "$work/small"
+"$work/fitgen" "$work/small" 1000 30
+run "1000 small rides, 200000 records" "$work/BIG2.TRA" "$work/small"
+
+# Days of riding: one point a second with position, height, time, heart
+# rate and cadence, 100 MB in all.
+awk 'BEGIN {
+  print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+  print "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\""
+  print "  xmlns:tp=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\">"
+  print "<trk><name>Lange Fahrt</name><trkseg>"
+  for (i = 0; n < 100 * 1024 * 1024; i++) {
+    d = int(i / 86400); h = int(i / 3600) % 24; m = int(i / 60) % 60; s = i % 60
+    k = i % 40000; lat = 48 + (k < 20000 ? k : 40000 - k) * 0.00001
+    p = sprintf("<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele><time>2024-06-%02dT%02d:%02d:%02dZ</time>" \
+                "<extensions><tp:TrackPointExtension><tp:hr>%d</tp:hr><tp:cad>%d</tp:cad>" \
+                "</tp:TrackPointExtension></extensions></trkpt>",
+                lat, 11 + i * 0.000002, 500 + (i % 300) / 10, d + 1, h, m, s,
+                120 + i % 40, 80 + i % 15)
+    print p
+    n += length(p) + 1
+  }
+  print "</trkseg></trk></gpx>"
+}' >"$work/tour.gpx"
+gzip -c "$work/tour.gpx" >"$work/tour.gpx.gz"
+echo "== GPX of $(du -m "$work/tour.gpx" | cut -f1) MB, $(du -m "$work/tour.gpx.gz" | cut -f1) MB packed"
+run "100 MB GPX" --probe "$work/G.TRA" "$work/tour.gpx"
+run "100 MB GPX, gzip" --probe "$work/G.TRA" "$work/tour.gpx.gz"
+head -c 100000000 /dev/zero >"$work/zeros.gpx"
+run "100 MB of zeros" --probe "$work/G.TRA" "$work/zeros.gpx"

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "import/command.h"
 #include "import/rides.h"
@@ -189,6 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                 otherRecord + rideRecord,
                 {"ride.fit: übersprungen, schon in der Trainingsdatei (14.05.2023, 45.7 km",
                  "(0 keine Radfahrt, 1 schon in der Datei)"}},
+        // The remark is no part of the ride: a renamed file, or a second
+        // export of the same ride, is not imported again.
+        CliCase{"duplicate_under_another_remark",
+                {{"2023-05-14-ride.fit", fitRide()}},
+                record("Anna Berg", "14.05.2023", "45.7", "30.0", "87", "Morgenrunde"),
+                withAnna({"LOG.TRA", "2023-05-14-ride.fit"}),
+                0,
+                record("Anna Berg", "14.05.2023", "45.7", "30.0", "87", "Morgenrunde"),
+                {"2023-05-14-ride.fit: übersprungen, schon in der Trainingsdatei (14.05.2023, 45.7 km"}},
         CliCase{"same_file_twice_in_one_run",
                 {{"ride.fit", fitRide()}},
                 std::nullopt,
@@ -261,6 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {"zirkano-import: unbekannte Option „--schnell“"}},
         CliCase{"no_activity", {}, std::nullopt, withAnna({"LOG.TRA"}), 2, std::nullopt, {}, {"keine AKTIVITÄT"}},
+        CliCase{"rider_twice",
+                {{"ride.fit", fitRide()}},
+                std::nullopt,
+                {"--fahrer", "Anna Berg", "--fahrer=Bernd Meier", "LOG.TRA", "ride.fit"},
+                2,
+                std::nullopt,
+                {},
+                {"zirkano-import: --fahrer mehrmals angegeben"}},
         CliCase{"activity_file_named_as_training_file",
                 {{"ride.fit", fitRide()}},
                 std::nullopt,
@@ -307,6 +328,8 @@ TEST_P(FailedWrite, EndsTheRunAndKeepsWhatWasAppended) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("Abgebrochen: "), std::string::npos) << r.out;
+  // The activity file whose record could not be written is one with an error.
+  EXPECT_NE(r.out.find(", 1 Datei mit Fehler."), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FailedWrite,
@@ -326,6 +349,130 @@ TEST(CommandLine, LockedTrainingFileIsLeftAlone) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("zirkano-import: LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("LOG.TRA"), otherRecord);
+}
+
+// A folder of 200 rides, one a day from may14 on.
+void writeRides(const zk::test::TempDir& dir, int rides) {
+  std::filesystem::create_directories(dir.path / "acts");
+  for (int i = 0; i < rides; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "acts/r%03d.fit", i);
+    dir.write(name,
+              fitActivity({{may14 + 86400u * static_cast<std::uint32_t>(i), cycling, 3600000, 2000000, 5556, 80}}));
+  }
+}
+
+// Waits until the import has put its first record into the file, then
+// takes the file's lock as the program's saving does; -1 when it cannot.
+int lockOnceStarted(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::filesystem::file_size(path, ec) == 0 || ec) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) ::close(std::exchange(fd, -1));
+  return fd;
+}
+
+std::size_t records(const std::string& file) {
+  return static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+TEST(CommandLine, ProgramSavesWhileALongImportRuns) {
+  // 200 rides. As soon as the first is in the file, another writer (the
+  // program saving a typed ride) waits for the lock, adds the import's last
+  // ride under a remark of its own and lets go.
+  zk::test::TempDir dir;
+  constexpr std::size_t rides = 200;
+  writeRides(dir, rides);
+  const std::string typed = record("Anna Berg", "29.11.2023", "20.0", "20.0", "80", "von Hand");
+  test::CommandResult r;
+  std::thread import([&] { r = runImport(withAnna({"LOG.TRA", "acts"}), dir.path); });
+  const int fd = lockOnceStarted(dir.path / "LOG.TRA");
+  if (fd < 0) import.join();
+  ASSERT_GE(fd, 0);
+  const std::string before = dir.read("LOG.TRA");
+  ASSERT_EQ(::write(fd, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  import.join();
+
+  // The lock came free while the import ran, between two activity files.
+  EXPECT_LT(records(before), rides);
+  EXPECT_EQ(before.substr(before.size() - 2), "\r\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The import saw the record written meanwhile: its last ride is there once.
+  EXPECT_NE(r.out.find("acts/r199.fit: übersprungen, schon in der Trainingsdatei (29.11.2023"), std::string::npos)
+      << r.out;
+  const std::string after = dir.read("LOG.TRA");
+  EXPECT_EQ(records(after), rides);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_EQ(after.substr(before.size(), typed.size()), typed);
+}
+
+TEST(CommandLine, LockHeldInTheMiddleEndsTheRun) {
+  // Another writer takes the lock once the import has begun and keeps it
+  // longer than the import waits: the activity file then is one with an
+  // error, the run ends, every record before it stays whole.
+  zk::test::TempDir dir;
+  writeRides(dir, 200);
+  test::CommandResult r;
+  std::thread import([&] { r = runImport(withAnna({"LOG.TRA", "acts"}), dir.path); });
+  const int fd = lockOnceStarted(dir.path / "LOG.TRA");
+  import.join();
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(": Fehler: nicht übernommen, LOG.TRA: gerade in Benutzung\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", 1 Datei mit Fehler."), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
+  const std::string file = dir.read("LOG.TRA");
+  const std::size_t n = records(file);
+  EXPECT_GT(n, 0u);
+  EXPECT_LT(n, 200u);
+  EXPECT_NE(r.out.find(std::to_string(n) + (n == 1 ? " Satz an" : " Sätze an")), std::string::npos) << r.out;
+  EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+}
+
+TEST(CommandLine, TrainingFileNamedSoThatZirkanoListsIt) {
+  struct Case {
+    const char* name;
+    int status;
+  };
+  const Case cases[] = {{"training-2026.tra", 2}, {" .tra", 2},   {".tra", 2},
+                        {"a+b.tra", 2},           {"a b.tra", 2}, {"TOUR.1.tra", 2},
+                        {"TRAINING.TRA", 0},      {"x.Tra", 0},   {"daten/MÜLLER_1.TRA", 0},
+                        {"daten/12345678.tra", 0}};
+  for (const Case& c : cases) {
+    zk::test::TempDir dir;
+    dir.write("ride.fit", fitRide());
+    std::filesystem::create_directories(dir.path / "daten");
+    test::CommandResult r = runImport(withAnna({c.name, "ride.fit"}), dir.path);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(std::filesystem::exists(dir.path / c.name), c.status == 0) << c.name;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("die Trainingsdatei braucht einen Namen aus 1 bis 8 Buchstaben oder Ziffern vor .tra, "
+                           "sonst zeigt Zirkano sie nicht: „" +
+                           std::string(c.name) + "“"),
+                std::string::npos)
+          << r.err;
+    }
+  }
+}
+
+TEST(CommandLine, HelpFitsEightyColumns) {
+  zk::test::TempDir dir;
+  test::CommandResult r = runImport({"--help"}, dir.path);
+  ASSERT_EQ(r.status, 0);
+  std::size_t from = 0;
+  for (std::size_t end; (end = r.out.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = r.out.substr(from, end - from);
+    // Columns are characters: UTF-8 bytes that start one.
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_LE(columns, 80) << line;
+  }
 }
 
 TEST(CommandLine, ProgressBarOnlyOnATerminal) {

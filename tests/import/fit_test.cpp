@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "import/activity.h"
-#include "import/fitwriter.h"
+#include "import/rides.h"
 #include "support/cases.h"
 
 namespace zk::importer {
@@ -50,8 +50,9 @@ struct Expect {
   std::int64_t start;
   Sport sport;
   std::string sportname;
-  double distance, speed;
-  std::optional<double> cadence;
+  double distance;
+  std::optional<double> speed, cadence;
+  bool localclock = false;
 };
 
 const Expect rideExpect = {unixTime(T), Sport::cycling, "Radfahren", 45678.90, 8.333, 87};
@@ -77,12 +78,16 @@ TEST_P(FitDecodeTest, GivesTheSessions) {
     EXPECT_EQ(a.sport, e.sport) << i;
     EXPECT_EQ(a.sportname, e.sportname) << i;
     EXPECT_NEAR(a.distance, e.distance, 1e-6) << i;
-    ASSERT_TRUE(a.speed) << i;
-    EXPECT_NEAR(*a.speed, e.speed, 1e-6) << i;
+    EXPECT_EQ(a.speed.has_value(), e.speed.has_value()) << i;
+    if (a.speed && e.speed) {
+      EXPECT_NEAR(*a.speed, *e.speed, 1e-6) << i;
+    }
     EXPECT_EQ(a.cadence.has_value(), e.cadence.has_value()) << i;
     if (a.cadence && e.cadence) {
       EXPECT_NEAR(*a.cadence, *e.cadence, 1e-9) << i;
     }
+    EXPECT_EQ(a.localclock, e.localclock) << i;
+    EXPECT_EQ(a.skip, "") << i;
     EXPECT_TRUE(a.name.empty());
     EXPECT_FALSE(a.datefromfile);
   }
@@ -132,6 +137,10 @@ std::string lapsOnly() {
   return fitFile(w.records());
 }
 
+Expect powerOnExpect(std::int64_t start, bool local = false) {
+  return {start, Sport::cycling, "Radfahren", 30000, 8.333, 80, local};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FitDecodeTest,
     ::testing::Values(
@@ -147,21 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
                   return oneSession({T, 2, 4000000, 3600000, 3000000, none16, none32, 90});
                 },
                 {{unixTime(T), Sport::cycling, "Radfahren", 30000, 30000.0 / 3600, 90}}},
-        FitCase{"no_speed_no_timer_no_cadence",
+        // Without a timer the elapsed time: 30000 m / 4000 s.
+        FitCase{"no_speed_no_timer_distance_by_elapsed_time",
                 [] {
                   return oneSession({T, 2, 4000000, none32, 3000000, none16, none32, none8});
                 },
-                {{unixTime(T), Sport::cycling, "Radfahren", 30000, 0, std::nullopt}}},
+                {{unixTime(T), Sport::cycling, "Radfahren", 30000, 7.5, std::nullopt}}},
+        // A device that writes 0 for the speed it did not work out (14.9 km
+        // in a 2760 s timer): 5.3986 m/s, 19.4 km/h.
+        FitCase{"speed_zero_distance_by_timer_time",
+                [] {
+                  return oneSession({T, 2, 2800000, 2760000, 1490000, 0, 0, 85});
+                },
+                {{unixTime(T), Sport::cycling, "Radfahren", 14900, 14900.0 / 2760, 85}}},
+        FitCase{"no_distance_no_speed",
+                [] {
+                  return oneSession({T, 2, 4000000, 3600000, none32, none16, none32, 70});
+                },
+                {{unixTime(T), Sport::cycling, "Radfahren", 0, std::nullopt, 70}}},
         FitCase{"indoor_ride_without_distance",
                 [] {
                   return oneSession({T, 2, 3600000, 3600000, 0, 0, 0, 82});
                 },
                 {{unixTime(T), Sport::cycling, "Radfahren", 0, 0, 82}}},
-        FitCase{"no_sport_counts_as_ride",
+        // Only a session that says cycling is a ride.
+        FitCase{"no_sport_is_no_ride",
                 [] {
                   return oneSession({T, none8, 5600000, 5482000, 4567890, 8000, 8333, 87});
                 },
-                {{unixTime(T), Sport::cycling, "", 45678.90, 8.333, 87}}},
+                {{unixTime(T), Sport::other, "ohne Sportart", 45678.90, 8.333, 87}}},
         FitCase{"compressed_timestamps",
                 compressedTimestamps,
                 {{compressedStart, Sport::cycling, "Radfahren", 30000, 8.333, std::nullopt}}},
@@ -193,7 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
                   return oneSession(ride) + oneSession({T + 7200, 1, 1, 1, 500000, 2500, none32, none8});
                 },
                 {rideExpect, {unixTime(T + 7200), Sport::other, "Laufen", 5000, 2.5, std::nullopt}}},
-        FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}}),
+        FitCase{"laps_without_session", lapsOnly, {{unixTime(T), Sport::cycling, "Radfahren", 27000, 7.5, 86}}},
+        FitCase{"power_on_clock_dated_by_the_file",
+                [] { return fitPowerOnClock(Anchor::created); },
+                {powerOnExpect(unixTime(T + 600))}},
+        // 1000 + (T + 7800 - 4600): the device's local time of day.
+        FitCase{"power_on_clock_dated_by_the_activity",
+                [] { return fitPowerOnClock(Anchor::activityLocal); },
+                {powerOnExpect(unixTime(T + 4200), true)}},
+        FitCase{"power_on_clock_dated_by_a_correlation",
+                [] { return fitPowerOnClock(Anchor::correlation); },
+                {powerOnExpect(unixTime(T - 2000))}}),
     test::CaseName());
 
 // The header's data size changed, with a header check sum that fits it.
@@ -228,6 +261,8 @@ TEST_P(FitCorruptTest, IsRefusedWithItsReason) {
 const std::string good = oneSession(ride);
 const char* const truncated = "FIT-Datei unvollständig (abgeschnitten)";
 const char* const corrupt = "FIT-Datei beschädigt";
+
+const char* const fieldDef = "FIT-Datei beschädigt: ungültige Felddefinition";
 
 CorruptCase cut(std::size_t n) {
   return {std::string("truncated_to_").append(std::to_string(n)), [n] { return good.substr(0, n); }, truncated};
@@ -267,13 +302,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "FIT-Datei beschädigt: ungültige Felddefinition"},
         CorruptCase{"chained_garbage", [] { return std::string(good).append(14, '\0'); },
                     "kein gültiger FIT-Dateikopf"},
-        CorruptCase{"no_session", [] { return fitFile(withFileId().records()); },
-                    "keine Sitzung (session) in der FIT-Datei"},
-        CorruptCase{"no_time",
-                    [] {
-                      return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records());
-                    },
-                    "keine Zeitangabe"}),
+        // Every field the decoder reads is an integer; another base type is
+        // a malformed definition, not a value to convert.
+        CorruptCase{"start_time_as_float32", [] { return fitWithFieldType(2, 4, 0x88); }, fieldDef},
+        CorruptCase{"sport_as_float64", [] { return fitWithFieldType(5, 8, 0x89); }, fieldDef},
+        CorruptCase{"distance_as_string", [] { return fitWithFieldType(9, 4, 0x07); }, fieldDef},
+        CorruptCase{"cadence_as_byte_array", [] { return fitWithFieldType(18, 1, 0x0D); }, fieldDef}),
+    test::CaseName());
+
+struct SkipCase {
+  std::string name;
+  std::function<std::string()> build;
+  std::string skip;
+};
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
+class FitSkipTest : public ::testing::TestWithParam<SkipCase> {};
+
+// A sound file without a ride gives one activity that says why.
+TEST_P(FitSkipTest, GivesTheReason) {
+  Decoded d = decodeFit(GetParam().build());
+  ASSERT_TRUE(d.ok()) << d.error;
+  ASSERT_EQ(d.activities.size(), 1u);
+  EXPECT_EQ(d.activities[0].skip, GetParam().skip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FitSkipTest,
+    ::testing::Values(SkipCase{"no_session", [] { return fitFile(withFileId().records()); },
+                               "keine Sitzung (session) in der FIT-Datei"},
+                      SkipCase{"no_time",
+                               [] {
+                                 return fitFile(FitWriter().define(0, 18, {{9, 4, tUint32}}).data(0, {100}).records());
+                               },
+                               "keine Zeitangabe"},
+                      SkipCase{"power_on_clock_and_nothing_else", [] { return fitPowerOnClock(Anchor::none); },
+                               "kein Datum: die Uhr des Geräts zählt nur seit dem Einschalten"},
+                      // A start in eight bytes beyond what a FIT time can hold.
+                      SkipCase{"start_beyond_any_fit_time",
+                               [] {
+                                 FitWriter w;
+                                 w.define(0, 18, {{2, 8, 0x8F}, {5, 1, tEnum}}).data(0, {std::uint64_t{1} << 40, 2});
+                                 return fitFile(w.records());
+                               },
+                               "keine gültige Zeitangabe"}),
     test::CaseName());
 
 TEST(FitCrc, IsCrc16WithPolynomialA001) {

@@ -125,14 +125,79 @@ TEST(RecordFields, AsTheFormLeavesThem) {
   a.name.clear();
   EXPECT_EQ(recordFields(a, "A", std::nullopt, "2024-06-01-ride")[5], "2024-06-01-ride           ");
 
-  // No cadence, no speed known (a GPX file without point times).
+  // No cadence, no speed known (a GPX file without point times): blanks,
+  // which the evaluation does not count as 0.
   a.cadence.reset();
   a.speed.reset();
   a.distance = 0;
   auto f = recordFields(a, "A", std::nullopt, "x");
   EXPECT_EQ(f[2], "  0.0");
-  EXPECT_EQ(f[3], " 0.0");
+  EXPECT_EQ(f[3], "    ");
   EXPECT_EQ(f[4], "  ");
+
+  // A name of which code page 437 has no character is no name; one with a
+  // single such character is.
+  a.name = "東京ライド";
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "tokio-2024")[5], "tokio-2024                ");
+  a.name = "\xEF\xBF\xBD\xEF\xBF\xBD";  // what is left of two bytes that were no UTF-8
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "tokio-2024")[5], "tokio-2024                ");
+  a.name = "東京 Tour";
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "tokio-2024")[5], "?? Tour                   ");
+  // A remark given is kept as given.
+  EXPECT_EQ(recordFields(a, "A", std::string("東京"), "tokio-2024")[5], "??                        ");
+}
+
+TEST(RecordFields, DeviceLocalTimeIsTheDateAsItStands) {
+  ZoneGuard zone("America/New_York");
+  Activity a;
+  a.start = 1717281000;  // 2024-06-01 22:30 on the device's own clock
+  a.localclock = true;
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "x")[1], "01.06.2024");
+  a.localclock = false;  // as UTC: 18:30 in New York
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "x")[1], "01.06.2024");
+  a.start += 3 * 3600;  // 01:30 UTC on the 2nd, still the 1st in New York; the 2nd on the clock
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "x")[1], "01.06.2024");
+  a.localclock = true;
+  EXPECT_EQ(recordFields(a, "A", std::nullopt, "x")[1], "02.06.2024");
+}
+
+struct LimitCase {
+  const char* name;
+  std::int64_t start;
+  double distance;              // m
+  std::optional<double> speed;  // m/s
+  Sport sport;
+  std::string why;
+};
+
+TEST(Impossible, DatesAndRidesThatCannotBe) {
+  ZoneGuard zone("Europe/Berlin");
+  constexpr std::int64_t now = 1717236000;  // Saturday 2024-06-01, 12:00 in Berlin
+  const LimitCase cases[] = {
+      {"ordinary ride", now - 86400, 45000, 8.3, Sport::cycling, ""},
+      {"1901 (a GPX with a broken clock)", -2147483000, 2000, 4.0, Sport::cycling, "unmögliches Datum (13.12.1901)"},
+      {"last day of 1979 in Berlin", 315529200 - 1, 2000, 4.0, Sport::cycling, "unmögliches Datum (31.12.1979)"},
+      {"first day of 1980 in Berlin", 315529200, 2000, 4.0, Sport::cycling, ""},
+      {"tomorrow evening", now + 86400 + 6 * 3600, 2000, 4.0, Sport::cycling, ""},
+      {"the day after tomorrow", now + 2 * 86400 - 7200, 2000, 4.0, Sport::cycling,
+       "Datum in der Zukunft (03.06.2024)"},
+      {"150 km/h", now, 150000, 150 / 3.6, Sport::cycling, ""},
+      {"above 150 km/h", now, 150000, 150.1 / 3.6, Sport::cycling, "unmögliche Geschwindigkeit (150 km/h)"},
+      {"28 million km/h", now, 150000, 7846509, Sport::cycling, "unmögliche Geschwindigkeit (28247432 km/h)"},
+      {"1500 km", now, 1500000, 8.0, Sport::cycling, ""},
+      {"38538 km", now, 38538000, 8.0, Sport::cycling, "unmögliche Strecke (38538 km)"},
+      {"a flight is no ride", now, 3000000, 250.0, Sport::other, ""},
+      {"a flight in 1901", -2147483000, 3000000, 250.0, Sport::other, "unmögliches Datum (13.12.1901)"},
+      {"no speed known", now, 2000, std::nullopt, Sport::cycling, ""},
+  };
+  for (const LimitCase& c : cases) {
+    Activity a;
+    a.start = c.start;
+    a.distance = c.distance;
+    a.speed = c.speed;
+    a.sport = c.sport;
+    EXPECT_EQ(impossible(a, now), c.why) << c.name;
+  }
 }
 
 TEST(BaseName, WithoutFoldersAndActivityExtensions) {

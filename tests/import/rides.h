@@ -50,6 +50,42 @@ inline std::string fitActivity(std::initializer_list<FitSession> sessions) {
   return fitFile(w.records());
 }
 
+// A device whose clock counts from its power-on: a ride of 30 km at 8.333
+// m/s, cadence 80, that starts 1000 s after it (a 1990 date if taken as
+// one). What ties the clock to the calendar: the file's creation time
+// may14 + 600, an activity message whose timestamp 4600 is may14 + 7800 in
+// local time (two hours ahead of UTC), a time correlation that puts 3000 at
+// may14, or nothing.
+enum class Anchor { created, activityLocal, correlation, none };
+inline std::string fitPowerOnClock(Anchor anchor) {
+  FitWriter w;
+  w.define(0, 0, {{0, 1, tEnum}, {4, 4, tUint32}}).data(0, {4, anchor == Anchor::created ? may14 + 600 : 900});
+  if (anchor == Anchor::correlation) w.define(3, 162, {{253, 4, tUint32}, {1, 4, tUint32}}).data(3, {may14, 3000});
+  w.define(1, 18, sessionFields).data(1, {1000 + 3600, 1000, cycling, 3600000, 3000000, 8333, 80});
+  if (anchor == Anchor::activityLocal) {
+    w.define(2, 34, {{253, 4, tUint32}, {5, 4, tUint32}}).data(2, {4600, may14 + 7800});
+  }
+  return fitFile(w.records());
+}
+
+// A ride whose session defines field num (2 start time, 5 sport, 9
+// distance, 18 cadence) with another base type, holding the bytes of a
+// float32 1e30, a float64 1e300 or a single byte.
+inline std::string fitWithFieldType(std::uint8_t num, std::uint8_t size, std::uint8_t base) {
+  std::vector<Field> fields = {{253, 4, tUint32}, {2, 4, tUint32}, {5, 1, tEnum},
+                               {8, 4, tUint32},   {9, 4, tUint32}, {18, 1, tUint8}};
+  std::vector<std::uint64_t> values = {may14 + 3600, may14, cycling, 3600000, 3000000, 90};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].num != num) continue;
+    fields[i] = {num, size, base};
+    values[i] = size == 8 ? 0x7E37E43C8800759CULL : size == 4 ? 0x7149F2CA : 0x41;
+  }
+  FitWriter w;
+  w.define(0, 0, {{0, 1, tEnum}, {4, 4, tUint32}}).data(0, {4, may14 - 60});
+  w.define(2, 18, fields).data(2, values);
+  return fitFile(w.records());
+}
+
 // 45678.9 m at 8.333 m/s (29.9988 km/h), cadence 87, on 14.05.2023 (UTC):
 // " 45.7", "30.0", "87".
 inline std::string fitRide() { return fitActivity({{may14, cycling, 5482000, 4567890, 8333, 87}}); }
@@ -80,6 +116,32 @@ inline const std::string tcxRide = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Lap StartTime="2024-06-02T07:30:00Z"><TotalTimeSeconds>1200</TotalTimeSeconds>
       <DistanceMeters>12000</DistanceMeters><Cadence>95</Cadence></Lap>
   </Activity></Activities>
+</TrainingCenterDatabase>
+)";
+
+// A multisport session: a ride, a transition, a run, a ride. Each sport is
+// an activity of its own; the transition is none. The first ride: 36 km in
+// 3600 s (36.0 km/h) at cadence 88; the second 12 km in 1200 s, its
+// cadence only at its track points (80, 0, 91: 57); all on 09.06.2024.
+inline const std::string tcxMultisport = R"(<?xml version="1.0" encoding="UTF-8"?>
+<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+  <Activities><MultiSportSession><Id>2024-06-09T06:00:00Z</Id>
+    <FirstSport><Activity Sport="Biking"><Id>2024-06-09T06:00:00Z</Id>
+      <Lap StartTime="2024-06-09T06:00:00Z"><TotalTimeSeconds>3600</TotalTimeSeconds>
+        <DistanceMeters>36000</DistanceMeters><Cadence>88</Cadence></Lap></Activity></FirstSport>
+    <NextSport><Transition StartTime="2024-06-09T07:00:00Z"><TotalTimeSeconds>120</TotalTimeSeconds>
+        <DistanceMeters>100</DistanceMeters></Transition>
+      <Activity Sport="Running"><Id>2024-06-09T07:02:00Z</Id>
+      <Lap StartTime="2024-06-09T07:02:00Z"><TotalTimeSeconds>1800</TotalTimeSeconds>
+        <DistanceMeters>5400</DistanceMeters></Lap></Activity></NextSport>
+    <NextSport><Activity Sport="Biking"><Id>2024-06-09T07:40:00Z</Id>
+      <Lap StartTime="2024-06-09T07:40:00Z"><TotalTimeSeconds>1200</TotalTimeSeconds>
+        <DistanceMeters>12000</DistanceMeters><Track>
+          <Trackpoint><Time>2024-06-09T07:40:00Z</Time><Cadence>80</Cadence></Trackpoint>
+          <Trackpoint><Time>2024-06-09T07:40:01Z</Time><Cadence>0</Cadence></Trackpoint>
+          <Trackpoint><Time>2024-06-09T07:40:02Z</Time><Cadence>91</Cadence></Trackpoint>
+        </Track></Lap></Activity></NextSport>
+  </MultiSportSession></Activities>
 </TrainingCenterDatabase>
 )";
 

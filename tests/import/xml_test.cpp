@@ -113,9 +113,9 @@ TEST(Gpx, TrackTypeDecidesTheSport) {
     Decoded d = decodeGpx(typed(c.type));
     ASSERT_TRUE(d.ok()) << c.type << ": " << d.error;
     EXPECT_EQ(d.activities.at(0).sport, c.sport) << c.type;
-    // A ride of one point: no distance, and a speed of 0.
+    // A ride of one point: no distance, and no time to give a speed.
     EXPECT_EQ(d.activities.at(0).distance, 0);
-    EXPECT_EQ(d.activities.at(0).speed, 0.0);
+    EXPECT_FALSE(d.activities.at(0).speed);
   }
   // One track of another sport makes the whole file one.
   std::string two = typed("<type>cycling</type>");
@@ -144,19 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"not_xml", "<gpx><trk><trkseg>", "keine gültige XML-Datei"},
         BadCase{"binary", std::string("\x0E\x10\x00\x00", 4), "keine gültige XML-Datei"},
         BadCase{"other_root", "<kml/>", "keine GPX-Datei"},
-        BadCase{"waypoints_only",
-                R"(<gpx version="1.1"><wpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></wpt></gpx>)",
-                "keine Trackpunkte"},
-        BadCase{"points_without_position", R"(<gpx><trk><trkseg><trkpt/><trkpt lat="x" lon="1"/></trkseg></trk></gpx>)",
-                "keine Trackpunkte"},
         BadCase{"own_entities",
                 R"(<!DOCTYPE gpx [<!ENTITY a "aaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>
                    <gpx><trk><name>&b;</name><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time>
                    </trkpt></trkseg></trk></gpx>)",
                 "XML-Datei mit eigenen Entitäten"},
-        BadCase{"no_time_at_all", R"(<gpx><metadata><name>x</name></metadata><trk><trkseg>
-                 <trkpt lat="1" lon="2"/><trkpt lat="1.1" lon="2"/></trkseg></trk></gpx>)",
-                "keine Zeitangabe"}),
+        BadCase{"file_of_zeros", std::string(1 << 20, '\0'), "keine gültige XML-Datei"},
+        BadCase{"binary_after_white_space", "\r\n  \x01\x02<gpx/>", "keine gültige XML-Datei"},
+        BadCase{"unknown_encoding", R"(<?xml version="1.0" encoding="X-NIRGENDS"?><gpx/>)",
+                "unbekannte Zeichenkodierung X-NIRGENDS"},
+        // EUC-JP of two bytes each: 0xA4 0x22 is no character of it.
+        BadCase{"bytes_outside_the_declared_encoding",
+                "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<gpx><trk><name>\xA4\xA2\xA4\x22</name></trk></gpx>",
+                "Zeichen passen nicht zur Zeichenkodierung der Datei"}),
     test::CaseName());
 
 // Laps of 1800 s / 15000 m / cadence 80, 1200 s / 9000 m / 95 and 600 s /
@@ -213,22 +213,173 @@ TEST_P(TcxRefusedTest, GivesTheReason) {
   EXPECT_TRUE(d.activities.empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, TcxRefusedTest,
+                         ::testing::Values(BadCase{"not_xml", "TrainingCenterDatabase", "keine gültige XML-Datei"},
+                                           BadCase{"gpx_root", "<gpx/>", "keine TCX-Datei"},
+                                           BadCase{"cut_short", tcx.substr(0, 400), "keine gültige XML-Datei"}),
+                         test::CaseName());
+
+// Sound files without a ride, and activities that cannot be one: read, each
+// with a reason of its own instead of a refusal of the file.
+struct NoRideCase {
+  std::string name;
+  Format format;
+  std::string bytes;
+  std::vector<std::string> skips;  // per activity; empty: a ride
+};
+void PrintTo(const NoRideCase& c, std::ostream* os) { *os << c.name; }
+
+class NoRideTest : public ::testing::TestWithParam<NoRideCase> {};
+
+TEST_P(NoRideTest, GivesTheReasons) {
+  const NoRideCase& c = GetParam();
+  Decoded d = c.format == Format::gpx ? decodeGpx(c.bytes) : decodeTcx(c.bytes);
+  ASSERT_TRUE(d.ok()) << d.error;
+  ASSERT_EQ(d.activities.size(), c.skips.size());
+  for (std::size_t i = 0; i < c.skips.size(); ++i) EXPECT_EQ(d.activities[i].skip, c.skips[i]) << i;
+}
+
+// A TCX activity of one lap; what goes between <Activity> and <Lap>, and
+// the lap's attributes.
+std::string tcxActivity(const std::string& sport, const std::string& lapAttrs, const std::string& id) {
+  return "<Activity Sport=\"" + sport + "\">" + id + "<Lap" + lapAttrs +
+         "><TotalTimeSeconds>10</TotalTimeSeconds><DistanceMeters>50</DistanceMeters></Lap></Activity>";
+}
+std::string tcxOf(const std::string& activities) {
+  return "<TrainingCenterDatabase><Activities>" + activities + "</Activities></TrainingCenterDatabase>";
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, TcxRefusedTest,
-    ::testing::Values(BadCase{"not_xml", "TrainingCenterDatabase", "keine gültige XML-Datei"},
-                      BadCase{"gpx_root", "<gpx/>", "keine TCX-Datei"},
-                      BadCase{"no_activity", "<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>",
-                              "keine Aktivität in der TCX-Datei"},
-                      BadCase{
-                          "no_lap",
-                          R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Id>2024-06-02T06:59:58Z</Id>
-                   </Activity></Activities></TrainingCenterDatabase>)",
-                          "Aktivität ohne Runden (Lap)"},
-                      BadCase{"no_time",
-                              R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Lap>
-                   <TotalTimeSeconds>10</TotalTimeSeconds></Lap></Activity></Activities></TrainingCenterDatabase>)",
-                              "keine Zeitangabe"}),
+    Files, NoRideTest,
+    ::testing::Values(
+        NoRideCase{"gpx_waypoints_only",
+                   Format::gpx,
+                   R"(<gpx version="1.1"><wpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></wpt></gpx>)",
+                   {"nur Wegpunkte (wpt), keine Trackpunkte"}},
+        NoRideCase{"gpx_route_only",
+                   Format::gpx,
+                   R"(<gpx version="1.1"><wpt lat="1" lon="2"/><rte><rtept lat="1" lon="2"/><rtept lat="1.1" lon="2"/>
+                      </rte></gpx>)",
+                   {"nur eine Route (rte), keine Trackpunkte"}},
+        NoRideCase{"gpx_points_without_position",
+                   Format::gpx,
+                   R"(<gpx><trk><trkseg><trkpt/><trkpt lat="x" lon="1"/></trkseg></trk></gpx>)",
+                   {"keine Trackpunkte"}},
+        NoRideCase{"gpx_no_time_at_all",
+                   Format::gpx,
+                   R"(<gpx><metadata><name>x</name></metadata><trk><trkseg>
+                 <trkpt lat="1" lon="2"/><trkpt lat="1.1" lon="2"/></trkseg></trk></gpx>)",
+                   {"keine Zeitangabe"}},
+        NoRideCase{"tcx_no_activity", Format::tcx, tcxOf(""), {"keine Aktivität in der TCX-Datei"}},
+        NoRideCase{"tcx_course_only",
+                   Format::tcx,
+                   R"(<TrainingCenterDatabase><Courses><Course><Name>Runde</Name><Lap/></Course></Courses>
+                      </TrainingCenterDatabase>)",
+                   {"nur Strecken (Course), keine Aktivität"}},
+        // The activity without laps or times is skipped; the ride beside it
+        // is not lost with it.
+        NoRideCase{"tcx_activity_without_lap_beside_a_ride",
+                   Format::tcx,
+                   tcxOf(R"(<Activity Sport="Biking"><Id>2024-06-02T06:59:58Z</Id></Activity>)" +
+                         tcxActivity("Biking", R"( StartTime="2024-06-02T08:00:00Z")", "")),
+                   {"Aktivität ohne Runden (Lap)", ""}},
+        NoRideCase{
+            "tcx_activity_without_time", Format::tcx, tcxOf(tcxActivity("Biking", "", "")), {"keine Zeitangabe"}}),
     test::CaseName());
+
+TEST(Tcx, MultisportSessionGivesEachSport) {
+  Decoded d = decodeTcx(fixture::tcxMultisport);
+  ASSERT_TRUE(d.ok()) << d.error;
+  ASSERT_EQ(d.activities.size(), 3u);
+  const Activity &ride = d.activities[0], &run = d.activities[1], &second = d.activities[2];
+  EXPECT_EQ(ride.sport, Sport::cycling);
+  EXPECT_EQ(ride.start, 1717912800);  // 2024-06-09T06:00:00Z
+  EXPECT_DOUBLE_EQ(ride.distance, 36000);
+  EXPECT_DOUBLE_EQ(ride.speed.value_or(-1), 10);
+  EXPECT_DOUBLE_EQ(ride.cadence.value_or(-1), 88);
+  EXPECT_EQ(run.sport, Sport::other);
+  EXPECT_EQ(run.sportname, "Running");
+  EXPECT_DOUBLE_EQ(run.distance, 5400);
+  EXPECT_EQ(second.sport, Sport::cycling);
+  EXPECT_DOUBLE_EQ(second.distance, 12000);
+  // Laps without a cadence: the mean of the track points', zeros counted
+  // as the device wrote them: (80 + 0 + 91) / 3.
+  EXPECT_DOUBLE_EQ(second.cadence.value_or(-1), 57);
+}
+
+TEST(Tcx, LapsWithoutDistanceGiveNoSpeed) {
+  Decoded d = decodeTcx(R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking">
+      <Lap StartTime="2024-06-02T08:00:00Z"><TotalTimeSeconds>600</TotalTimeSeconds></Lap>
+      </Activity></Activities></TrainingCenterDatabase>)");
+  ASSERT_TRUE(d.ok()) << d.error;
+  EXPECT_FALSE(d.activities.at(0).speed);
+  EXPECT_DOUBLE_EQ(d.activities.at(0).distance, 0);
+}
+
+// A one-point track named by the text given, in a file of that declaration.
+std::string namedTrack(const std::string& declaration, const std::string& name) {
+  return declaration + "<gpx><trk><name>" + name +
+         R"(</name><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk></gpx>)";
+}
+
+TEST(Gpx, BytesThatAreNoUtf8CostTheirCharacterNotTheRide) {
+  const std::string utf8Decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  struct Case {
+    std::string declaration, name, read;
+  };
+  const Case cases[] = {
+      {utf8Decl, "M\xFCnchen", "M\uFFFDnchen"},              // a Latin-1 byte
+      {"", "M\xFCnchen", "M\uFFFDnchen"},                    // no declaration: UTF-8 too
+      {"\xEF\xBB\xBF", "Gr\xC3\xBC\xC3", "Gr\u00FC\uFFFD"},  // a byte order mark; a sequence cut off
+      {utf8Decl,
+       "Tour\x01\x7F"
+       "2",
+       "Tour\uFFFD\x7F"
+       "2"},                                               // a control character XML forbids
+      {utf8Decl, "\xED\xA0\x80x", "\uFFFD\uFFFD\uFFFDx"},  // a surrogate
+      {utf8Decl, "\xEF\xBF\xBEx", "\uFFFD\uFFFD\uFFFDx"},  // U+FFFE
+      {R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "M\xFCnchen", "M\u00FCnchen"},
+  };
+  for (const Case& c : cases) {
+    Decoded d = decodeGpx(namedTrack(c.declaration, c.name));
+    ASSERT_TRUE(d.ok()) << c.name << ": " << d.error;
+    EXPECT_EQ(d.activities.at(0).name, c.read) << c.name;
+  }
+}
+
+TEST(Gpx, CharactersAcrossTheReadingBlocksStayWhole) {
+  // Padding puts "ü" (two bytes) and "€" (three) across the first blocks
+  // read: the first 4 KB looked at, then 64 KB at a time.
+  std::vector<std::size_t> offsets;
+  for (std::size_t k = 0; k < 6; ++k) {
+    offsets.push_back(4091 + k);
+    offsets.push_back(4096 + 65531 + k);
+  }
+  for (std::size_t before : offsets) {
+    const std::string open = "<gpx><!--", close = "--><trk><name>";
+    std::string padded = open + std::string(before - open.size() - close.size(), 'a') + close;
+    padded +=
+        "\xC3\xBC\xE2\x82\xAC</name><trkseg><trkpt lat=\"1\" lon=\"2\"><time>2024-01-01T00:00:00Z</time>"
+        "</trkpt></trkseg></trk></gpx>";
+    Decoded d = decodeGpx(padded);
+    ASSERT_TRUE(d.ok()) << before << ": " << d.error;
+    EXPECT_EQ(d.activities.at(0).name, "\u00FC\u20AC") << before;
+  }
+}
+
+TEST(Gpx, NamesAndTimesWhereverTheVersionPutsThem) {
+  // CDATA, a GPX 1.1 file name beside a 1.0 one, a point time among other
+  // elements, and the first track that has a name.
+  Decoded d = decodeGpx(R"(<gpx><name>alt</name><metadata><name>neu</name></metadata>
+      <trk><trkseg><trkpt lat="1" lon="2"><ele>5</ele><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk>
+      <trk><name><![CDATA[Zweite & letzte]]></name></trk></gpx>)");
+  ASSERT_TRUE(d.ok()) << d.error;
+  EXPECT_EQ(d.activities.at(0).name, "Zweite & letzte");
+  EXPECT_EQ(d.activities.at(0).start, 1704067200);
+  Decoded unnamed = decodeGpx(R"(<gpx><name>alt</name><metadata><name>neu</name></metadata>
+      <trk><trkseg><trkpt lat="1" lon="2"><time>2024-01-01T00:00:00Z</time></trkpt></trkseg></trk></gpx>)");
+  EXPECT_EQ(unnamed.activities.at(0).name, "neu");
+}
 
 TEST(XmlDecode, RootElementChoosesTheFormat) {
   EXPECT_EQ(decode(gpx11, Format::tcx).activities.size(), 1u);

@@ -1,10 +1,8 @@
 #include "import/activity.h"
 
 #include <cctype>
-#include <cerrno>
-#include <fstream>
-#include <system_error>
 
+#include "import/input.h"
 #include "import/xml.h"
 
 namespace zk::importer {
@@ -20,24 +18,28 @@ bool endsWithNoCase(std::string_view s, std::string_view tail) {
   return true;
 }
 
-bool isGzip(std::string_view b) {
-  return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0x1F && static_cast<unsigned char>(b[1]) == 0x8B;
-}
-
 // ".FIT" at offset 8 marks a FIT file whatever its name.
 bool isFit(std::string_view b) { return b.size() >= 12 && b.substr(8, 4) == ".FIT"; }
 
-std::string readError(int code) {
-  switch (code) {
-    case ENOENT: return "Datei nicht gefunden";
-    case EACCES:
-    case EPERM: return "keine Leseberechtigung";
-    case EISDIR: return "ist ein Ordner";
-    default: return "Datei nicht lesbar";
-  }
+// The unpacked bytes: a FIT file is read whole (it is small, and its check
+// sum covers all of it), GPX and TCX piece by piece.
+Decoded decodeUnpacked(HeadInput& in, Format hint, const char* tooBig) {
+  const std::string_view head = in.peek(12);
+  if (!in.error().empty()) return {{}, in.error()};
+  if (head.empty()) return {{}, "leere Datei"};
+  if (!isFit(head) && hint != Format::fit) return decodeXml(in, hint);
+  std::string bytes, error;
+  if (!readAll(in, maxFileSize, tooBig, bytes, error)) return {{}, error};
+  return decodeFit(bytes);
 }
 
 }  // namespace
+
+Decoded noRide(std::string reason) {
+  Activity a;
+  a.skip = std::move(reason);
+  return {{std::move(a)}, {}};
+}
 
 Format formatOf(std::string_view filename) {
   if (endsWithNoCase(filename, ".gz")) filename.remove_suffix(3);
@@ -47,33 +49,26 @@ Format formatOf(std::string_view filename) {
   return Format::unknown;
 }
 
+Decoded decode(Input& raw, Format hint) {
+  HeadInput in(raw);
+  const std::string_view head = in.peek(2);
+  if (!in.error().empty()) return {{}, in.error()};
+  if (head.empty()) return {{}, "leere Datei"};
+  if (!isGzip(head)) return decodeUnpacked(in, hint, "Datei größer als 512 MB");
+  GunzipInput gunzipped(in);
+  HeadInput unpacked(gunzipped);
+  return decodeUnpacked(unpacked, hint, "entpackt größer als 512 MB");
+}
+
 Decoded decode(std::string_view bytes, Format hint) {
-  if (bytes.empty()) return {{}, "leere Datei"};
-  std::string unpacked;
-  if (isGzip(bytes)) {
-    std::string error;
-    if (!gunzip(bytes, maxFileSize, unpacked, error)) return {{}, error};
-    if (unpacked.empty()) return {{}, "leere Datei"};
-    bytes = unpacked;
-  }
-  if (isFit(bytes) || hint == Format::fit) return decodeFit(bytes);
-  return decodeXml(bytes, hint);
+  MemoryInput in(bytes);
+  return decode(in, hint);
 }
 
 Decoded readActivities(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return {{}, readError(EISDIR)};
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, readError(errno)};
-  in.seekg(0, std::ios::end);
-  auto size = static_cast<std::streamoff>(in.tellg());
-  if (size < 0) return {{}, readError(0)};
-  if (static_cast<std::size_t>(size) > maxFileSize) return {{}, "Datei größer als 512 MB"};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return {{}, readError(0)};
-  return decode(bytes, formatOf(path.filename().string()));
+  FileInput in(path);
+  if (!in.isOpen()) return {{}, in.error()};
+  return decode(in, formatOf(path.filename().string()));
 }
 
 bool imported(const Activity& activity, bool allsports) { return allsports || activity.sport == Sport::cycling; }

@@ -18,27 +18,37 @@ enum class Sport { cycling, other };
 
 // One activity of a file (a multisport FIT file holds one per session).
 struct Activity {
-  std::int64_t start = 0;  // UTC, seconds since 1970-01-01
+  std::int64_t start = 0;   // seconds since 1970-01-01, UTC (or local, see localclock)
+  bool localclock = false;  // start is the device's local time of day, not UTC
   Sport sport = Sport::cycling;
   std::string sportname;          // as the file says it (UTF-8), for messages; empty when it says none
   double distance = 0;            // metres
-  std::optional<double> speed;    // average speed in m/s; absent when the file has no times to give one
+  std::optional<double> speed;    // average speed in m/s; absent when the file has no distance or no time
   std::optional<double> cadence;  // average cadence, crank revolutions per minute
   std::string name;               // UTF-8; empty when the file names none
   bool datefromfile = false;      // GPX without point times: date from the file's own time, speed unknown
+  std::string skip;               // German: why this is no ride to import (no clock time, no laps, ...)
 };
 
-// What a file gave: its activities, or the reason it was refused.
+// What a file gave: its activities, or the reason it was refused. A file
+// that is sound but holds no ride (a route, waypoints only) gives one
+// activity whose skip reason says so.
 struct Decoded {
   std::vector<Activity> activities;
   std::string error;  // German, UTF-8; empty when the file was read
   bool ok() const { return error.empty(); }
 };
 
+// A sound file without a ride in it.
+Decoded noRide(std::string reason);
+
 enum class Format { unknown, fit, gpx, tcx };
 
-// Neither a packed nor an unpacked file may grow beyond this.
+// A FIT file is read whole: neither packed nor unpacked may it grow beyond
+// this. GPX and TCX are read piece by piece and may have any size.
 constexpr std::size_t maxFileSize = std::size_t{512} << 20;
+
+class Input;
 
 // The format an activity file's name announces (*.fit, *.gpx, *.tcx, also
 // with .gz, any case); unknown for every other name.
@@ -53,6 +63,7 @@ Decoded decodeTcx(std::string_view bytes);
 // taken from the contents (FIT signature, XML root element); the hint from
 // the name decides only how a file that is neither is reported.
 Decoded decode(std::string_view bytes, Format hint = Format::unknown);
+Decoded decode(Input& in, Format hint = Format::unknown);
 // Reads and decodes one file.
 Decoded readActivities(const std::filesystem::path& path);
 

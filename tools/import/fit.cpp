@@ -1,11 +1,12 @@
 // FIT, the binary format of bike computers and watches. No FIT library is
 // packaged for Debian, so this is a small decoder of its own that reads only
 // what a training record needs: the session messages (one per sport of a
-// multisport file), the laps when a file has no session, the sport message
-// and the file's creation time. Everything else is skipped by its size.
+// multisport file), the laps when a file has no session, the sport message,
+// and the times that tie a device's clock to the calendar (the file's
+// creation, the activity's local time, a time correlation). Everything else
+// is skipped by its size.
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "import/activity.h"
 
@@ -13,8 +14,11 @@ namespace zk::importer {
 
 namespace {
 
-// FIT times count from 1989-12-31 00:00:00 UTC.
+// FIT times count from 1989-12-31 00:00:00 UTC; a value below 0x10000000
+// counts the seconds since the device was switched on instead.
 constexpr std::int64_t fitEpoch = 631065600;
+constexpr double firstDate = 0x10000000;
+constexpr double timeLimit = 4294967295.0;  // a time is an unsigned 32-bit number
 
 // The base types by their number (the low five bits of the base type byte):
 // size, signedness, floating point, and the value that means "no value".
@@ -24,7 +28,7 @@ struct BaseType {
   bool isfloat;
   std::uint64_t invalid;
 };
-constexpr std::uint8_t stringType = 7;
+constexpr std::uint8_t stringType = 7, byteType = 13;
 constexpr std::array<BaseType, 17> baseTypes = {{
     {1, false, false, 0xFF},               // enum
     {1, true, false, 0x7F},                // sint8
@@ -46,10 +50,24 @@ constexpr std::array<BaseType, 17> baseTypes = {{
 }};
 
 // The values the import reads, each in a slot of its own.
-enum Slot : std::uint8_t { start, sport, elapsed, timer, distance, avgspeed, enhspeed, cadence, stamp, slotcount };
+enum Slot : std::uint8_t {
+  start,
+  sport,
+  elapsed,
+  timer,
+  distance,
+  avgspeed,
+  enhspeed,
+  cadence,
+  stamp,
+  localstamp,   // the activity's local time
+  systemstamp,  // the device's own clock in a time correlation
+  slotcount
+};
 constexpr std::uint8_t noslot = 0xFF;
 
-constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19;
+constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19, msgActivity = 34,
+                        msgCorrelation = 162;
 constexpr std::uint8_t fieldTimestamp = 253;
 
 // Which field of which message goes into which slot, and the scale that
@@ -81,6 +99,10 @@ constexpr Wanted wantedFields[] = {
     {msgLap, 110, enhspeed, 1000},
     {msgLap, 17, cadence, 1},
     {msgLap, 253, stamp, 1},
+    {msgActivity, 253, stamp, 1},
+    {msgActivity, 5, localstamp, 1},
+    {msgCorrelation, 253, stamp, 1},
+    {msgCorrelation, 1, systemstamp, 1},
 };
 
 using Values = std::array<std::optional<double>, slotcount>;
@@ -107,6 +129,7 @@ struct Collected {
   std::vector<Values> sessions, laps;
   std::optional<double> sport;    // from the sport message
   std::optional<double> created;  // from the file id
+  std::optional<Values> activity, correlation;
 };
 
 const char* const errEmpty = "leere Datei";
@@ -119,6 +142,8 @@ const char* const errUndefined = "FIT-Datei beschädigt: Daten ohne Definition";
 const char* const errFieldDef = "FIT-Datei beschädigt: ungültige Felddefinition";
 const char* const errNoSession = "keine Sitzung (session) in der FIT-Datei";
 const char* const errNoTime = "keine Zeitangabe";
+const char* const errBadTime = "keine gültige Zeitangabe";
+const char* const errPowerOn = "kein Datum: die Uhr des Geräts zählt nur seit dem Einschalten";
 
 std::uint8_t slotOf(std::uint16_t global, std::uint8_t field, double& scale) {
   for (const auto& w : wantedFields) {
@@ -139,29 +164,25 @@ std::uint64_t rawValue(const unsigned char* p, int size, bool big) {
   return raw;
 }
 
-// The first value of a field; nothing when it holds the invalid value.
+// Every field the import reads is an integer: a float, a string or a byte
+// array in its place is a malformed definition, not a value to convert.
+bool integerType(std::uint8_t base) {
+  return base < baseTypes.size() && !baseTypes[base].isfloat && base != stringType && base != byteType;
+}
+
+// The first value of an integer field; nothing when it holds the invalid
+// value.
 std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool big) {
   const BaseType& t = baseTypes[f.base];
-  if (f.base == stringType) return std::nullopt;
-  std::uint64_t raw = rawValue(p, t.size, big);
+  const std::uint64_t raw = rawValue(p, t.size, big);
   if (raw == t.invalid) return std::nullopt;
-  double v = 0;
-  if (t.isfloat && t.size == 4) {
-    auto bits = static_cast<std::uint32_t>(raw);
-    float fl = 0;
-    std::memcpy(&fl, &bits, sizeof fl);
-    v = fl;
-  } else if (t.isfloat) {
-    std::memcpy(&v, &raw, sizeof v);
+  double v = static_cast<double>(raw);
+  if (t.issigned && t.size < 8) {
+    const int bits = 8 * t.size;
+    if (raw >> (bits - 1)) v -= static_cast<double>(std::uint64_t{1} << bits);
   } else if (t.issigned) {
-    int bits = 8 * t.size;
-    std::int64_t s = bits < 64 && (raw >> (bits - 1)) ? static_cast<std::int64_t>(raw) - (std::int64_t{1} << bits)
-                                                      : static_cast<std::int64_t>(raw);
-    v = static_cast<double>(s);
-  } else {
-    v = static_cast<double>(raw);
+    v = static_cast<double>(static_cast<std::int64_t>(raw));
   }
-  if (!std::isfinite(v)) return std::nullopt;
   return v / f.scale;
 }
 
@@ -238,8 +259,8 @@ const char* Records::definition(int local, bool devfields) {
     double scale = 1;
     std::uint8_t slot = slotOf(def.global, num, scale);
     if (slot != noslot) {
-      // A field the import reads must fit its base type.
-      if (base >= baseTypes.size() || size == 0 || size % baseTypes[base].size != 0) return errFieldDef;
+      // A field the import reads must be an integer and fit its base type.
+      if (!integerType(base) || size == 0 || size % baseTypes[base].size != 0) return errFieldDef;
       def.fields.push_back({offset, size, base, slot, scale});
     }
     if (num == fieldTimestamp && size == 4 && base == 6) def.stampat = offset;
@@ -297,6 +318,12 @@ void Records::keep(const Definition& def, const Values& v) {
     case msgFileId:
       if (v[start] && !out_.created) out_.created = v[start];
       break;
+    case msgActivity:
+      if (!out_.activity) out_.activity = v;
+      break;
+    case msgCorrelation:
+      if (!out_.correlation) out_.correlation = v;
+      break;
     default: break;
   }
 }
@@ -339,27 +366,65 @@ std::string fitSportName(int n) {
   return "Sportart " + std::to_string(n);
 }
 
-// The activity of one session (or of the laps summed up as one).
-const char* toActivity(const Values& v, const Collected& c, Activity& a) {
+// A time of the device's clock on the calendar: the time itself when it is
+// a date; for a clock that counts from the device's power-on, the first
+// time in the file that ties that clock to the calendar (a time
+// correlation, the activity's local time), else the creation time of the
+// file. Nothing when the file holds none, with the reason in why.
+std::optional<double> calendarTime(double t, const Collected& c, bool& localTime, const char*& why) {
+  localTime = false;
+  if (t >= firstDate) return t;
+  if (const auto& k = c.correlation; k && (*k)[stamp] && *(*k)[stamp] >= firstDate && (*k)[systemstamp]) {
+    return t + *(*k)[stamp] - *(*k)[systemstamp];
+  }
+  if (const auto& act = c.activity;
+      act && (*act)[localstamp] && *(*act)[localstamp] >= firstDate && (*act)[stamp] && *(*act)[stamp] < firstDate) {
+    localTime = true;
+    return t + *(*act)[localstamp] - *(*act)[stamp];
+  }
+  if (c.created && *c.created >= firstDate) return c.created;
+  why = errPowerOn;
+  return std::nullopt;
+}
+
+// The start of a session (or of the laps summed up as one), or the reason
+// there is none.
+const char* startOf(const Values& v, const Collected& c, Activity& a) {
   std::optional<double> t = v[start];
   if (!t && v[stamp] && v[elapsed]) t = *v[stamp] - *v[elapsed];
   if (!t) t = c.created;
   if (!t) return errNoTime;
+  const char* why = nullptr;
+  t = calendarTime(*t, c, a.localclock, why);
+  if (!t) return why;
+  if (!(*t >= 0 && *t <= timeLimit)) return errBadTime;
   a.start = static_cast<std::int64_t>(std::floor(*t)) + fitEpoch;
-  std::optional<double> s = v[sport] ? v[sport] : c.sport;
-  // A file that names no sport is taken for a ride, as a GPX file is.
-  a.sport = !s || *s == 2 ? Sport::cycling : Sport::other;
-  a.sportname = s ? fitSportName(static_cast<int>(*s)) : std::string();
-  a.distance = v[distance].value_or(0);
-  if (v[enhspeed]) {
-    a.speed = v[enhspeed];
-  } else if (v[avgspeed]) {
-    a.speed = v[avgspeed];
-  } else {
-    a.speed = v[timer] && *v[timer] > 0 ? a.distance / *v[timer] : 0.0;
-  }
-  a.cadence = v[cadence];
   return nullptr;
+}
+
+// The device's average speed; without it (or when it is 0) distance by
+// timer time (by elapsed time without a timer); nothing without either.
+std::optional<double> speedOf(const Values& v) {
+  for (Slot s : {enhspeed, avgspeed}) {
+    if (v[s] && *v[s] > 0) return v[s];
+  }
+  std::optional<double> time = v[timer] && *v[timer] > 0 ? v[timer] : v[elapsed];
+  if (!v[distance] || !time || *time <= 0) return std::nullopt;
+  return *v[distance] / *time;
+}
+
+Activity toActivity(const Values& v, const Collected& c) {
+  Activity a;
+  if (const char* why = startOf(v, c, a)) a.skip = why;
+  std::optional<double> s = v[sport] ? v[sport] : c.sport;
+  if (s && (*s < 0 || *s > 254)) s.reset();
+  // Only a session that says cycling is a ride.
+  a.sport = s && *s == 2 ? Sport::cycling : Sport::other;
+  a.sportname = s ? fitSportName(static_cast<int>(*s)) : "ohne Sportart";
+  a.distance = v[distance].value_or(0);
+  a.speed = speedOf(v);
+  a.cadence = v[cadence];
+  return a;
 }
 
 // Without a session the laps make one activity: their sums, the cadence
@@ -371,11 +436,15 @@ Values sumLaps(const std::vector<Values>& laps) {
   if (!sum[start] && laps.front()[stamp] && laps.front()[elapsed])
     sum[start] = *laps.front()[stamp] - *laps.front()[elapsed];
   sum[sport] = laps.front()[sport];
-  double dist = 0, time = 0, cadtime = 0, cadsum = 0, plainsum = 0;
+  double cadtime = 0, cadsum = 0, plainsum = 0;
   int cadcount = 0;
+  auto add = [&sum](Slot slot, const std::optional<double>& value) {
+    if (value) sum[slot] = sum[slot].value_or(0) + *value;
+  };
   for (const Values& lap : laps) {
-    dist += lap[distance].value_or(0);
-    time += lap[timer].value_or(0);
+    add(distance, lap[distance]);
+    add(timer, lap[timer]);
+    add(elapsed, lap[elapsed]);
     if (lap[cadence]) {
       cadtime += lap[timer].value_or(0);
       cadsum += *lap[cadence] * lap[timer].value_or(0);
@@ -383,8 +452,6 @@ Values sumLaps(const std::vector<Values>& laps) {
       ++cadcount;
     }
   }
-  sum[distance] = dist;
-  sum[timer] = time;
   if (cadcount > 0) sum[cadence] = cadtime > 0 ? cadsum / cadtime : plainsum / cadcount;
   return sum;
 }
@@ -399,15 +466,12 @@ Decoded decodeFit(std::string_view bytes) {
   while (pos < bytes.size()) {
     if (const char* err = readFile(bytes, pos, c)) return {{}, err};
   }
-  if (c.sessions.empty() && c.laps.empty()) return {{}, errNoSession};
+  // A sound file without a ride: settings, a course, a day's monitoring.
+  if (c.sessions.empty() && c.laps.empty()) return noRide(errNoSession);
   std::vector<Values> parts = c.sessions;
   if (parts.empty()) parts.push_back(sumLaps(c.laps));
   Decoded d;
-  for (const Values& v : parts) {
-    Activity a;
-    if (const char* err = toActivity(v, c, a)) return {{}, err};
-    d.activities.push_back(std::move(a));
-  }
+  for (const Values& v : parts) d.activities.push_back(toActivity(v, c));
   return d;
 }
 

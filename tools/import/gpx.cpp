@@ -37,99 +37,148 @@ bool marksOtherSport(std::string_view type) {
 }
 
 struct Point {
-  double lat, lon;
+  double lat = 0, lon = 0;
   std::optional<double> time;
+  std::optional<double> cadence;
 };
 
 // The sums over every track of a file.
 struct Sums {
   std::size_t points = 0;
   double distance = 0, moving = 0;
-  std::optional<double> first;  // time of the first point that has one
+  std::optional<double> first, last;  // times of the first and the last point that have one
   double cadsum = 0;
   std::size_t cadcount = 0;
 };
 
-std::optional<Point> point(const xmlNode* n) {
-  auto lat = xml::number(xml::attr(n, "lat"));
-  auto lon = xml::number(xml::attr(n, "lon"));
-  if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
-  return Point{*lat, *lon, xml::timeOf(xml::child(n, "time"))};
-}
-
-// The cadence of Garmin's TrackPointExtension (v1 and v2 alike), taken by
-// its local name wherever it stands inside the point's <extensions>.
-std::optional<double> findCadence(const xmlNode* n) {
-  for (const xmlNode* c = n->children; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE) continue;
-    if (xml::is(c, "cad")) return xml::numberOf(c);
-    if (auto found = findCadence(c)) return found;
-  }
-  return std::nullopt;
-}
-
-void segment(const xmlNode* seg, Sums& s) {
-  std::optional<Point> prev;
-  xml::children(seg, "trkpt", [&](const xmlNode* n) {
-    auto p = point(n);
-    if (!p) return;
-    ++s.points;
-    if (p->time && !s.first) s.first = p->time;
-    if (const xmlNode* ext = xml::child(n, "extensions")) {
-      if (auto cad = findCadence(ext); cad && *cad >= 0) {
-        s.cadsum += *cad;
-        ++s.cadcount;
-      }
-    }
-    if (prev) {
-      double d = greatCircle(prev->lat, prev->lon, p->lat, p->lon);
-      s.distance += d;
-      if (prev->time && p->time) {
-        double dt = *p->time - *prev->time;
-        if (dt > 0 && d / dt > movingSpeed) s.moving += dt;
-      }
-    }
-    prev = p;
-  });
-}
-
 // The file's own name or time: in <metadata> (1.1) or directly in <gpx> (1.0).
-const xmlNode* fileChild(const xmlNode* root, std::string_view name) {
-  const xmlNode* n = xml::child(xml::child(root, "metadata"), name);
-  return n ? n : xml::child(root, name);
+struct FileFacts {
+  std::string name, metaName;
+  std::optional<double> time, metaTime;
+};
+
+// Where the elements stand: gpx / trk / trkseg / trkpt.
+bool isPoint(const xml::Path& p) { return p.size() == 4 && xml::endsWith(p, {"trk", "trkseg", "trkpt"}); }
+bool inPoint(const xml::Path& p) { return p.size() > 4 && p[1] == "trk" && p[2] == "trkseg" && p[3] == "trkpt"; }
+// The cadence of Garmin's TrackPointExtension (v1 and v2 alike), however
+// deep inside the point's <extensions>.
+bool isPointCadence(const xml::Path& p) {
+  return p.size() > 5 && inPoint(p) && p[4] == "extensions" && p.back() == "cad";
+}
+bool isTrackField(const xml::Path& p) { return p.size() == 3 && p[1] == "trk" && (p[2] == "name" || p[2] == "type"); }
+bool isFileField(const xml::Path& p) {
+  const bool field = p.back() == "name" || p.back() == "time";
+  return field && (p.size() == 2 || (p.size() == 3 && p[1] == "metadata"));
+}
+
+class Gpx : public xml::Handler {
+ public:
+  bool start(const xml::Path& path, const xml::Element& element) override;
+  void end(const xml::Path& path, std::string_view text) override;
+  Decoded finish() override;
+
+ private:
+  void add(const Point& p);
+
+  Sums s_;
+  Activity a_;
+  FileFacts file_;
+  std::optional<Point> point_;  // the point being read, when its position is sound
+  std::optional<Point> prev_;   // the point before it in its segment
+  bool routes_ = false, waypoints_ = false;
+};
+
+bool Gpx::start(const xml::Path& path, const xml::Element& element) {
+  if (isPoint(path)) {
+    auto lat = xml::number(element.attr("lat"));
+    auto lon = xml::number(element.attr("lon"));
+    point_.reset();
+    if (lat && lon && std::fabs(*lat) <= 90 && std::fabs(*lon) <= 180) point_ = Point{*lat, *lon, {}, {}};
+    return false;
+  }
+  if (path.size() == 3 && path[1] == "trk" && path[2] == "trkseg") prev_.reset();
+  if (path.size() == 2 && path[1] == "rte") routes_ = true;
+  if (path.size() == 2 && path[1] == "wpt") waypoints_ = true;
+  const bool pointTime = path.size() == 5 && inPoint(path) && path[4] == "time";
+  return pointTime || isPointCadence(path) || isTrackField(path) || isFileField(path);
+}
+
+void Gpx::end(const xml::Path& path, std::string_view text) {
+  const std::string& name = path.back();
+  if (isPoint(path)) {
+    if (point_) add(*point_);
+    point_.reset();
+  } else if (path.size() == 5 && inPoint(path) && name == "time") {
+    if (point_ && !point_->time) point_->time = parseIsoTime(text);
+  } else if (isPointCadence(path)) {
+    if (point_ && !point_->cadence) point_->cadence = xml::number(text);
+  } else if (isTrackField(path) && name == "name") {
+    if (a_.name.empty()) a_.name = text;
+  } else if (isTrackField(path)) {
+    if (marksOtherSport(text)) {
+      a_.sport = Sport::other;
+      a_.sportname = text;
+    } else if (a_.sportname.empty()) {
+      a_.sportname = text;
+    }
+  } else if (isFileField(path)) {
+    const bool meta = path.size() == 3;
+    if (name == "name") (meta ? file_.metaName : file_.name) = text;
+    if (name == "time") (meta ? file_.metaTime : file_.time) = parseIsoTime(text);
+  }
+}
+
+void Gpx::add(const Point& p) {
+  ++s_.points;
+  if (p.time) {
+    if (!s_.first) s_.first = p.time;
+    s_.last = p.time;
+  }
+  if (p.cadence && *p.cadence >= 0) {
+    s_.cadsum += *p.cadence;
+    ++s_.cadcount;
+  }
+  if (prev_) {
+    double d = greatCircle(prev_->lat, prev_->lon, p.lat, p.lon);
+    s_.distance += d;
+    if (prev_->time && p.time) {
+      double dt = *p.time - *prev_->time;
+      if (dt > 0 && d / dt > movingSpeed) s_.moving += dt;
+    }
+  }
+  prev_ = p;
+}
+
+Decoded Gpx::finish() {
+  if (s_.points == 0) {
+    if (routes_) return noRide("nur eine Route (rte), keine Trackpunkte");
+    if (waypoints_) return noRide("nur Wegpunkte (wpt), keine Trackpunkte");
+    return noRide("keine Trackpunkte");
+  }
+  if (a_.name.empty()) a_.name = file_.metaName.empty() ? file_.name : file_.metaName;
+  a_.distance = s_.distance;
+  if (s_.cadcount > 0) a_.cadence = s_.cadsum / static_cast<double>(s_.cadcount);
+  const std::optional<double> filetime = file_.metaTime ? file_.metaTime : file_.time;
+  if (s_.first) {
+    a_.start = static_cast<std::int64_t>(std::floor(*s_.first));
+    // Points that have times but span none give no speed.
+    if (s_.moving > 0) {
+      a_.speed = s_.distance / s_.moving;
+    } else if (*s_.last > *s_.first) {
+      a_.speed = 0.0;
+    }
+  } else if (filetime) {
+    // No point has a time: the date is the file's, the speed unknown.
+    a_.start = static_cast<std::int64_t>(std::floor(*filetime));
+    a_.datefromfile = true;
+  } else {
+    return noRide("keine Zeitangabe");
+  }
+  return {{std::move(a_)}, {}};
 }
 
 }  // namespace
 
-Decoded gpxFromRoot(const xmlNode* root) {
-  Sums s;
-  Activity a;
-  xml::children(root, "trk", [&](const xmlNode* trk) {
-    if (a.name.empty()) a.name = xml::text(xml::child(trk, "name"));
-    std::string type = xml::text(xml::child(trk, "type"));
-    if (marksOtherSport(type)) {
-      a.sport = Sport::other;
-      a.sportname = type;
-    } else if (a.sportname.empty()) {
-      a.sportname = type;
-    }
-    xml::children(trk, "trkseg", [&](const xmlNode* seg) { segment(seg, s); });
-  });
-  if (s.points == 0) return {{}, "keine Trackpunkte"};
-  if (a.name.empty()) a.name = xml::text(fileChild(root, "name"));
-  a.distance = s.distance;
-  if (s.cadcount > 0) a.cadence = s.cadsum / static_cast<double>(s.cadcount);
-  if (s.first) {
-    a.start = static_cast<std::int64_t>(std::floor(*s.first));
-    a.speed = s.moving > 0 ? s.distance / s.moving : 0.0;
-  } else if (auto filetime = xml::timeOf(fileChild(root, "time"))) {
-    // No point has a time: the date is the file's, the speed unknown.
-    a.start = static_cast<std::int64_t>(std::floor(*filetime));
-    a.datefromfile = true;
-  } else {
-    return {{}, "keine Zeitangabe"};
-  }
-  return {{std::move(a)}, {}};
-}
+std::unique_ptr<xml::Handler> xml::gpxHandler() { return std::make_unique<Gpx>(); }
 
 }  // namespace zk::importer

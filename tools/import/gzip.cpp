@@ -1,57 +1,84 @@
-#include <zlib.h>
-
 #include <climits>
+#include <cstring>
 
 #include "import/activity.h"
+#include "import/input.h"
 
 namespace zk::importer {
 
-namespace {
-
-struct Stream {
-  z_stream z{};
-  bool open = false;
-  ~Stream() {
-    if (open) inflateEnd(&z);
-  }
-};
-
-bool fail(std::string& error, const char* reason) {
-  error = reason;
-  return false;
+bool isGzip(std::string_view b) {
+  return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0x1F && static_cast<unsigned char>(b[1]) == 0x8B;
 }
 
-}  // namespace
+GunzipInput::GunzipInput(Input& packed) : packed_(packed) {
+  // 16 + the largest window: gzip framing only.
+  open_ = inflateInit2(&z_, 16 + MAX_WBITS) == Z_OK;
+}
+
+GunzipInput::~GunzipInput() {
+  if (open_) inflateEnd(&z_);
+}
+
+bool GunzipInput::refill() {
+  if (z_.avail_in > 0) return true;
+  if (atEnd_) return false;
+  const long got = packed_.read(in_.data(), in_.size());
+  if (got < 0) {
+    fail(packed_.error());
+    return false;
+  }
+  atEnd_ = got == 0;
+  z_.next_in = reinterpret_cast<Bytef*>(in_.data());
+  z_.avail_in = static_cast<uInt>(got);
+  return got > 0;
+}
+
+bool GunzipInput::nextMember() {
+  // Another member starts with the gzip signature; anything else after the
+  // last member is left alone, as gzip itself does.
+  if (z_.avail_in == 1 && !atEnd_) {
+    in_[0] = static_cast<char>(*z_.next_in);
+    const long got = packed_.read(in_.data() + 1, in_.size() - 1);
+    if (got < 0) {
+      fail(packed_.error());
+      return false;
+    }
+    atEnd_ = got == 0;
+    z_.next_in = reinterpret_cast<Bytef*>(in_.data());
+    z_.avail_in = static_cast<uInt>(got + 1);
+  }
+  if (z_.avail_in == 0 && !refill()) return false;
+  if (!isGzip({reinterpret_cast<const char*>(z_.next_in), z_.avail_in})) return false;
+  inflateReset(&z_);
+  return true;
+}
+
+long GunzipInput::read(char* buf, std::size_t size) {
+  if (!open_) return fail("gzip-Daten nicht lesbar");
+  if (!error().empty()) return -1;
+  size = std::min<std::size_t>(size, UINT_MAX);
+  z_.next_out = reinterpret_cast<Bytef*>(buf);
+  z_.avail_out = static_cast<uInt>(size);
+  while (!finished_ && z_.avail_out == size) {
+    if (z_.avail_in == 0 && !refill()) {
+      if (!error().empty()) return -1;
+      return fail("gzip-Daten unvollständig");
+    }
+    const int rc = inflate(&z_, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) {
+      finished_ = !nextMember();
+      if (!error().empty()) return -1;
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      return fail("gzip-Daten beschädigt");
+    }
+  }
+  return static_cast<long>(size - z_.avail_out);
+}
 
 bool gunzip(std::string_view packed, std::size_t limit, std::string& out, std::string& error) {
-  out.clear();
-  if (packed.size() > UINT_MAX) return fail(error, "Datei größer als 512 MB");
-  Stream s;
-  // 16 + the largest window: gzip framing only.
-  if (inflateInit2(&s.z, 16 + MAX_WBITS) != Z_OK) return fail(error, "gzip-Daten nicht lesbar");
-  s.open = true;
-  s.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  s.z.avail_in = static_cast<uInt>(packed.size());
-  char chunk[65536];
-  for (;;) {
-    s.z.next_out = reinterpret_cast<Bytef*>(chunk);
-    s.z.avail_out = sizeof chunk;
-    int rc = inflate(&s.z, Z_NO_FLUSH);
-    std::size_t got = sizeof chunk - s.z.avail_out;
-    if (out.size() + got > limit) return fail(error, "entpackt größer als 512 MB");
-    out.append(chunk, got);
-    if (rc == Z_STREAM_END) {
-      // Another gzip member may follow, as concatenated .gz files give.
-      if (s.z.avail_in >= 2 && s.z.next_in[0] == 0x1F && s.z.next_in[1] == 0x8B) {
-        inflateReset(&s.z);
-        continue;
-      }
-      return true;
-    }
-    // With fresh room for output, no progress means the input ran out.
-    if (rc == Z_BUF_ERROR) return fail(error, "gzip-Daten unvollständig");
-    if (rc != Z_OK) return fail(error, "gzip-Daten beschädigt");
-  }
+  MemoryInput in(packed);
+  GunzipInput unpacked(in);
+  return readAll(unpacked, limit, "entpackt größer als 512 MB", out, error);
 }
 
 }  // namespace zk::importer

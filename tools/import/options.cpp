@@ -2,29 +2,33 @@
 
 #include <cctype>
 
+#include "platform/cp437.h"
+
 namespace zk::importer {
 
 namespace {
 
-const cli::Command importCommand{
-    "zirkano-import",
-    {"--fahrer NAME [--bemerkung TEXT] [--alle-sportarten] [--probe] DATEI.TRA AKTIVITÄT..."},
-    "Hängt für jede Fahrt, die ein Radcomputer, eine Uhr oder eine App als FIT-,\n"
-    "GPX- oder TCX-Datei aufgezeichnet hat, einen Trainingssatz an DATEI.TRA an.\n"
-    "Eine AKTIVITÄT ist eine Datei oder ein Ordner; aus einem Ordner werden ohne\n"
-    "Unterordner die Dateien *.fit, *.gpx und *.tcx gelesen, auch mit .gz.\n"
-    "Fahrten, die schon in DATEI.TRA stehen, werden übersprungen.",
-    {{"--fahrer NAME", "Name des Fahrers für alle Sätze (Pflicht)"},
-     {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
-     {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
-     {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
-    "Das Datum ist das des Starts in der Zeitzone TZ.\n"
-    "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
-    "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
-    "einem Aufruffehler.\n"
-    "\n"
-    "Beispiel (die Fahrten eines Radcomputers):\n"
-    "  zirkano-import --fahrer 'Jürgen Müller' TRAINING.TRA /media/$USER/GARMIN/Garmin/Activities"};
+const cli::Command importCommand{"zirkano-import",
+                                 {"--fahrer NAME [OPTION]... DATEI.TRA AKTIVITÄT..."},
+                                 "Hängt für jede Fahrt, die ein Radcomputer, eine Uhr oder eine App als FIT-,\n"
+                                 "GPX- oder TCX-Datei aufgezeichnet hat, einen Trainingssatz an DATEI.TRA an.\n"
+                                 "Eine AKTIVITÄT ist eine Datei oder ein Ordner; aus einem Ordner werden ohne\n"
+                                 "Unterordner die Dateien *.fit, *.gpx und *.tcx gelesen, auch mit .gz.\n"
+                                 "Fahrten, die schon in DATEI.TRA stehen, werden übersprungen.",
+                                 {{"--fahrer NAME", "Name des Fahrers für alle Sätze (Pflicht)"},
+                                  {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
+                                  {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
+                                  {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
+                                 "DATEI.TRA braucht einen Namen wie TRAINING.TRA (1 bis 8 Zeichen vor .tra),\n"
+                                 "sonst zeigt Zirkano die Datei nicht. Das Datum ist das des Starts in der\n"
+                                 "Zeitzone TZ.\n"
+                                 "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
+                                 "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
+                                 "einem Aufruffehler.\n"
+                                 "\n"
+                                 "Beispiel (die Fahrten eines Radcomputers):\n"
+                                 "  zirkano-import --fahrer 'Jürgen Müller' TRAINING.TRA \\\n"
+                                 "      /media/$USER/GARMIN/Garmin/Activities"};
 
 bool endsWithTra(std::string_view name) {
   if (name.size() < 4) return false;
@@ -32,6 +36,22 @@ bool endsWithTra(std::string_view name) {
   return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 't' &&
          std::tolower(static_cast<unsigned char>(tail[2])) == 'r' &&
          std::tolower(static_cast<unsigned char>(tail[3])) == 'a';
+}
+
+// The name part of a file the program lists: one to eight characters, each
+// a letter, a digit, one of the signs DOS allows or a character of code
+// page 437 beyond ASCII; no blank, no dot.
+bool dosNamePart(std::string_view utf8) {
+  constexpr std::string_view signs = "!#$%&'()-@^_`{}~";
+  std::size_t count = 0, i = 0;
+  while (i < utf8.size()) {
+    const char32_t c = cp437::decodeUtf8(utf8, i);
+    const bool ascii =
+        c < 0x80 && (std::isalnum(static_cast<int>(c)) || signs.find(static_cast<char>(c)) != signs.npos);
+    if (!ascii && (c < 0x80 || cp437::fromUnicode(c) < 0x80)) return false;
+    ++count;
+  }
+  return count >= 1 && count <= 8;
 }
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
@@ -67,6 +87,14 @@ std::optional<int> checkOptions(const Options& o, const std::optional<std::strin
   if (!endsWithTra(o.trainingFile)) {
     return cli::usageError(importCommand, "die Trainingsdatei muss auf .tra enden: " + cli::quoted(o.trainingFile));
   }
+  // Zirkano lists only files named in the form 8.3.
+  const std::string_view file = std::string_view(o.trainingFile).substr(o.trainingFile.find_last_of('/') + 1);
+  if (!dosNamePart(file.substr(0, file.size() - 4))) {
+    return cli::usageError(importCommand,
+                           "die Trainingsdatei braucht einen Namen aus 1 bis 8 Buchstaben oder "
+                           "Ziffern vor .tra, sonst zeigt Zirkano sie nicht: " +
+                               cli::quoted(o.trainingFile));
+  }
   if (o.activities.empty()) return cli::usageError(importCommand, "keine AKTIVITÄT angegeben");
   return std::nullopt;
 }
@@ -91,7 +119,9 @@ std::variant<Options, int> parseArguments(const std::vector<std::string_view>& a
       o.allSports = true;
     } else if (a == "--probe") {
       o.probe = true;
-    } else if (!valueOption(args, i, "--fahrer", rider) && !valueOption(args, i, "--bemerkung", o.remark)) {
+    } else if (const bool again = rider.has_value(); valueOption(args, i, "--fahrer", rider)) {
+      if (again) return cli::usageError(importCommand, "--fahrer mehrmals angegeben");
+    } else if (!valueOption(args, i, "--bemerkung", o.remark)) {
       return cli::usageError(importCommand, "unbekannte Option " + cli::quoted(a));
     }
   }

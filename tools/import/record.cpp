@@ -1,5 +1,6 @@
 #include "import/record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -20,6 +21,15 @@ std::string padLeft(std::string s, std::size_t width) {
 
 long long roundHalfAway(double v) { return std::llround(v); }
 
+// The calendar day of a UTC time in the local time zone, or of a device's
+// local time as it stands.
+std::optional<std::tm> calendarOf(std::int64_t time, bool localclock) {
+  auto t = static_cast<std::time_t>(time);
+  std::tm tm{};
+  if (!(localclock ? gmtime_r(&t, &tm) : localtime_r(&t, &tm))) return std::nullopt;
+  return tm;
+}
+
 }  // namespace
 
 std::string formFigure(double value, std::size_t width) {
@@ -37,12 +47,11 @@ std::string formCadence(std::optional<double> cadence) {
   return padLeft(std::to_string(roundHalfAway(v)), cadenceWidth);
 }
 
-std::string formDate(std::int64_t utc) {
-  auto t = static_cast<std::time_t>(utc);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return std::string(dateWidth, ' ');
+std::string formDate(std::int64_t utc, bool localclock) {
+  const std::optional<std::tm> tm = calendarOf(utc, localclock);
+  if (!tm) return std::string(dateWidth, ' ');
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm->tm_mday, tm->tm_mon + 1, tm->tm_year + 1900);
   return padLeft(buf, dateWidth);
 }
 
@@ -66,15 +75,78 @@ std::string formText(std::string_view utf8, std::size_t width) {
   return out;
 }
 
+bool showable(std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const int b = cp437::fromUnicode(cp437::decodeUtf8(utf8, i));
+    if (b > 0x20 && b != 0x7F) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> recordFields(const Activity& a, std::string_view rider,
                                       const std::optional<std::string>& remark, std::string_view fallback) {
-  std::string_view note = remark ? std::string_view(*remark) : !a.name.empty() ? std::string_view(a.name) : fallback;
+  std::string_view note = remark ? std::string_view(*remark) : showable(a.name) ? std::string_view(a.name) : fallback;
   return {formText(rider, nameWidth),
-          formDate(a.start),
+          formDate(a.start, a.localclock),
           formFigure(a.distance / 1000, distanceWidth),
-          formFigure(a.speed.value_or(0) * 3.6, speedWidth),
+          a.speed ? formFigure(*a.speed * 3.6, speedWidth) : std::string(speedWidth, ' '),
           formCadence(a.cadence),
           formText(note, remarkWidth)};
+}
+
+namespace {
+
+// The limits of a ride.
+constexpr int firstYear = 1980;
+constexpr double fastest = 150;   // km/h on average
+constexpr double longest = 1500;  // km
+
+// Year, month and day as one number (20240601), local or as it stands.
+std::optional<long> dayOf(std::int64_t time, bool localclock) {
+  const std::optional<std::tm> tm = calendarOf(time, localclock);
+  if (!tm) return std::nullopt;
+  return (tm->tm_year + 1900L) * 10000 + (tm->tm_mon + 1) * 100 + tm->tm_mday;
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+// The local day after the one of now.
+std::optional<long> dayAfter(std::int64_t now) {
+  auto t = static_cast<std::time_t>(now);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::nullopt;
+  tm.tm_mday += 1;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  t = std::mktime(&tm);
+  return t == -1 ? std::nullopt : dayOf(t, false);
+}
+
+}  // namespace
+
+std::string impossible(const Activity& a, std::int64_t now) {
+  const std::optional<long> day = dayOf(a.start, a.localclock);
+  if (!day) return "unmögliches Datum";
+  if (*day / 10000 < firstYear) return "unmögliches Datum (" + formDate(a.start, a.localclock) + ")";
+  if (auto tomorrow = dayAfter(now); tomorrow && *day > *tomorrow) {
+    return "Datum in der Zukunft (" + formDate(a.start, a.localclock) + ")";
+  }
+  if (a.sport != Sport::cycling) return {};
+  if (a.speed && *a.speed * 3.6 > fastest) {
+    return "unmögliche Geschwindigkeit (" + trimmed(formFigure(*a.speed * 3.6, speedWidth)) + " km/h)";
+  }
+  if (a.distance / 1000 > longest) {
+    return "unmögliche Strecke (" + trimmed(formFigure(a.distance / 1000, distanceWidth)) + " km)";
+  }
+  return {};
+}
+
+bool sameRide(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  return std::equal(a.begin(), a.begin() + 5, b.begin(), b.begin() + 5);
 }
 
 std::string baseName(std::string_view path) {

@@ -19,9 +19,10 @@ constexpr std::size_t nameWidth = 25, dateWidth = 10, distanceWidth = 5, speedWi
                       remarkWidth = 26;
 
 // The fields for an activity: the rider, the date of the start in the local
-// time zone (TZ), distance in km, speed in km/h, cadence, and the remark:
-// the one given, else the activity's name, else fallback (the file's base
-// name). Texts come in as UTF-8.
+// time zone (TZ), distance in km, speed in km/h (blanks when unknown),
+// cadence, and the remark: the one given, else the activity's name, else
+// fallback (the file's base name); a name of which code page 437 has no
+// character is no name. Texts come in as UTF-8.
 std::vector<std::string> recordFields(const Activity& a, std::string_view rider,
                                       const std::optional<std::string>& remark, std::string_view fallback);
 
@@ -31,13 +32,26 @@ std::string formFigure(double value, std::size_t width);
 // The cadence as a whole number right-aligned in two places (rounded half
 // away from zero, never cut); two blanks when there is none.
 std::string formCadence(std::optional<double> cadence);
-// DD.MM.YYYY of a UTC time in the local time zone.
-std::string formDate(std::int64_t utc);
+// DD.MM.YYYY of a UTC time in the local time zone, or of a device's local
+// time as it stands (localclock).
+std::string formDate(std::int64_t utc, bool localclock = false);
 // UTF-8 text as a code page 437 field of the given width: characters the
 // code page lacks become '?', control characters blanks, a double quote an
 // apostrophe (the file cannot hold it); leading blanks go, then the text is
 // cut or padded with blanks.
 std::string formText(std::string_view utf8, std::size_t width);
+
+// Whether code page 437 has a character of the text other than blanks and
+// control characters.
+bool showable(std::string_view utf8);
+
+// Why an activity cannot be taken as it stands: a date before 1980 or after
+// the day after now; for a ride also an average speed above 150 km/h or a
+// distance above 1500 km. Empty when it can.
+std::string impossible(const Activity& a, std::int64_t now);
+
+// Whether two records hold the same ride: all fields but the remark equal.
+bool sameRide(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
 // A file's name without its folders and its activity extensions
 // ("tour.fit.gz" -> "tour").

@@ -83,9 +83,12 @@ void Report::summary(const Counts& c, std::string_view trainingFile) {
   s += " gelesen, " + counted(c.appended, "Satz", "Sätze");
   if (probe_) s += c.appended == 1 ? " würde" : " würden";
   s.append(" an ").append(trainingFile).append(" angehängt, ");
-  s += counted(c.otherSports + c.known, "Aktivität", "Aktivitäten") + " übersprungen";
-  if (c.otherSports + c.known > 0) {
-    s += " (" + std::to_string(c.otherSports) + " keine Radfahrt, " + std::to_string(c.known) + " schon in der Datei)";
+  const std::size_t skipped = c.otherSports + c.known + c.unusable;
+  s += counted(skipped, "Aktivität", "Aktivitäten") + " übersprungen";
+  if (skipped > 0) {
+    s += " (" + std::to_string(c.otherSports) + " keine Radfahrt, " + std::to_string(c.known) + " schon in der Datei";
+    if (c.unusable > 0) s += ", " + std::to_string(c.unusable) + " aus anderem Grund";
+    s += ")";
   }
   s += ", " + counted(c.failed, "Datei", "Dateien") + " mit Fehler";
   if (probe_) s += "; nichts geschrieben";

@@ -14,6 +14,7 @@ struct Counts {
   std::size_t appended = 0;     // records appended (or, on a probe, that would be)
   std::size_t otherSports = 0;  // activities skipped: no ride
   std::size_t known = 0;        // activities skipped: already in the file
+  std::size_t unusable = 0;     // activities skipped for another reason: no date, impossible values, no ride
   std::size_t failed = 0;       // files that could not be read
   bool aborted = false;         // the run ended early
 };

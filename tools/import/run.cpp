@@ -1,11 +1,14 @@
 #include "import/run.h"
 
+#include <algorithm>
+#include <ctime>
 #include <system_error>
 
 #include "datafile/datafile.h"
 #include "import/record.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zk::importer {
@@ -17,8 +20,11 @@ std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 // The figures of a record for the report: date, distance, speed, cadence.
 std::string figures(const std::vector<std::string>& f, const Activity& a) {
   std::string s = f[1] + ", " + trimmed(f[2]) + " km";
-  s += a.datefromfile ? ", ohne Zeiten an den Trackpunkten: Datum der Datei, Geschwindigkeit 0"
-                      : ", " + trimmed(f[3]) + " km/h";
+  if (a.datefromfile) {
+    s += ", ohne Zeiten an den Trackpunkten: Datum der Datei, ohne Geschwindigkeit";
+  } else {
+    s += a.speed ? ", " + trimmed(f[3]) + " km/h" : ", ohne Geschwindigkeit";
+  }
   if (a.cadence) s += ", TF " + trimmed(f[4]);
   return s;
 }
@@ -44,24 +50,25 @@ std::string trainingFileError(int number) {
   }
 }
 
-ImportRun::ImportRun(const Options& options, const volatile std::sig_atomic_t& stop) : options_(options), stop_(stop) {}
+ImportRun::ImportRun(const Options& options, const volatile std::sig_atomic_t& stop)
+    : options_(options), stop_(stop), now_(std::time(nullptr)) {}
 
 int ImportRun::execute(const std::vector<Source>& sources) {
   Report report(sources.size(), options_.probe);
   if (!open(report)) return 1;
   for (const Source& s : sources) {
-    if (stop_ || writeError_) {
+    if (stop_ || fatal_) {
       counts_.aborted = true;
       break;
     }
     report.progress(counts_.files);
     importSource(s, report);
   }
-  if (writeError_) counts_.aborted = true;
+  if (fatal_) counts_.aborted = true;
   report.endProgress();
-  const int status = close(report);
+  if (fatal_) report.fatal(options_.trainingFile, *fatal_);
   report.summary(counts_, options_.trainingFile);
-  return status != 0 || counts_.failed > 0 ? 1 : 0;
+  return fatal_ || counts_.failed > 0 ? 1 : 0;
 }
 
 bool ImportRun::open(Report& report) {
@@ -72,9 +79,12 @@ bool ImportRun::open(Report& report) {
       report.fatal(options_.trainingFile, "ist ein Ordner");
       return false;
     }
-    // The lock is taken before the records are read, so no other writer
-    // can add one that the duplicate check would miss.
-    if (!options_.probe) out_.emplace(file_->host);
+    // A file that cannot be written or locked, or that takes no records,
+    // is named before any activity is read (and a missing one created).
+    if (!options_.probe) RecordAppender(file_->host).finish();
+    // The state first: a record another writer adds while the file is read
+    // makes the next append read it again.
+    seen_ = stateOf(file_->host);
     known_.read(*file_);
     return true;
   } catch (const RuntimeError& e) {
@@ -100,58 +110,124 @@ void ImportRun::importSource(const Source& source, Report& report) {
     report.line(source.shown, {"Fehler: " + d.error});
     return;
   }
-  std::vector<std::string> parts;
-  probed_.clear();
-  for (const Activity& a : d.activities) {
-    parts.push_back(importActivity(a, source));
-    if (writeError_) break;
+  std::vector<std::string> parts(d.activities.size());
+  std::vector<Ride> rides;
+  for (std::size_t i = 0; i < d.activities.size(); ++i) {
+    std::vector<std::string> fields;
+    parts[i] = screen(d.activities[i], source, fields);
+    if (!parts[i].empty()) continue;
+    // Two sessions of one file that give the same ride are that ride once.
+    const bool again =
+        std::any_of(rides.begin(), rides.end(), [&](const Ride& r) { return sameRide(r.fields, fields); });
+    if (!again) rides.push_back({i, std::move(fields), &d.activities[i]});
   }
+  probed_.clear();
+  if (!rides.empty()) store(rides, parts);
+  std::erase(parts, std::string());
   report.line(source.shown, parts);
   for (const std::string& r : probed_) report.detail(r);
 }
 
-std::string ImportRun::importActivity(const Activity& a, const Source& source) {
+std::string ImportRun::screen(const Activity& a, const Source& source, std::vector<std::string>& fields) {
   if (!imported(a, options_.allSports)) {
     ++counts_.otherSports;
     return a.sportname.empty() ? "übersprungen, keine Radfahrt" : "übersprungen, keine Radfahrt (" + a.sportname + ")";
   }
-  const std::vector<std::string> fields =
-      recordFields(a, options_.rider, options_.remark, baseName(source.path.string()));
-  if (known_.contains(fields)) {
-    ++counts_.known;
-    return "übersprungen, schon in der Trainingsdatei (" + figures(fields, a) + ")";
+  std::string why = a.skip.empty() ? impossible(a, now_) : a.skip;
+  if (!why.empty()) {
+    ++counts_.unusable;
+    return "übersprungen, " + why;
   }
-  const std::string bytes = encodeRecord(fields);
-  if (out_) {
-    try {
-      out_->append(bytes);
-    } catch (const RuntimeError& e) {
-      writeError_ = e.number;
-      return "Fehler: nicht übernommen, Schreibfehler in " + options_.trainingFile;
-    }
-  } else {
-    probed_.push_back(cp437::toUtf8(std::string_view(bytes).substr(0, bytes.size() - 2)));  // without CR LF
-  }
-  known_.add(fields);
-  ++counts_.appended;
-  return (out_ ? "übernommen (" : "würde übernommen (") + figures(fields, a) + ")";
+  fields = recordFields(a, options_.rider, options_.remark, baseName(source.path.string()));
+  return {};
 }
 
-int ImportRun::close(Report& report) {
-  if (writeError_) {
-    report.fatal(options_.trainingFile, "Schreibfehler: " + trainingFileError(*writeError_) +
-                                            "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben");
+void ImportRun::store(const std::vector<Ride>& rides, std::vector<std::string>& parts) {
+  if (!options_.probe) {
+    append(rides, parts);
+    return;
   }
-  if (!out_) return writeError_ ? 1 : 0;
+  for (const Ride& r : rides) {
+    if (known_.contains(r.fields)) {
+      parts[r.part] = duplicate(r);
+      continue;
+    }
+    parts[r.part] = taken(r);
+    const std::string bytes = encodeRecord(r.fields);
+    probed_.push_back(cp437::toUtf8(std::string_view(bytes).substr(0, bytes.size() - 2)));  // without CR LF
+  }
+}
+
+std::string ImportRun::duplicate(const Ride& r) {
+  ++counts_.known;
+  return "übersprungen, schon in der Trainingsdatei (" + figures(r.fields, *r.activity) + ")";
+}
+
+std::string ImportRun::taken(const Ride& r) {
+  known_.add(r.fields);
+  ++counts_.appended;
+  return (options_.probe ? "würde übernommen (" : "übernommen (") + figures(r.fields, *r.activity) + ")";
+}
+
+void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>& parts) {
+  for (const Ride& r : rides) parts[r.part] = notWritten();
+  Stage stage = Stage::opening;
+  std::size_t done = 0;  // rides of this file appended
   try {
-    out_->finish();
+    RecordAppender out(file_->host);
+    // Another writer was at the file since: its rides count too.
+    if (stateOf(file_->host) != seen_) known_.read(*file_);
+    stage = Stage::writing;
+    for (const Ride& r : rides) {
+      if (known_.contains(r.fields)) {
+        parts[r.part] = duplicate(r);
+        continue;
+      }
+      out.append(encodeRecord(r.fields));
+      parts[r.part] = taken(r);
+      ++done;
+    }
+    seen_ = stateOf(file_->host);
+    stage = Stage::syncing;
+    out.finish();
   } catch (const RuntimeError& e) {
-    report.fatal(options_.trainingFile,
-                 "Schreibfehler: " + trainingFileError(e.number) + "; die Datei ist wieder wie vor dem Lauf");
-    counts_.appended = 0;
-    return 1;
+    giveUp(stage, e.number, rides, parts, done);
   }
-  return writeError_ ? 1 : 0;
+}
+
+std::string ImportRun::notWritten() const {
+  return "Fehler: nicht übernommen, Schreibfehler in " + options_.trainingFile;
+}
+
+void ImportRun::giveUp(Stage stage, int number, const std::vector<Ride>& rides, std::vector<std::string>& parts,
+                       std::size_t done) {
+  ++counts_.failed;
+  const std::string reason = trainingFileError(number);
+  std::string what = reason + "; Lauf abgebrochen, die zuvor angehängten Sätze bleiben";
+  // Bytes that did not reach the file, or a file that would not take them
+  // (locked, refused as it stands): the reason in brief in the line, the
+  // whole of it on stderr.
+  const bool writing =
+      stage != Stage::opening && (number == err::diskFull || number == err::deviceIo || number == err::diskMedia ||
+                                  number == err::diskNotReady || number == err::permissionDenied);
+  if (writing) {
+    what = "Schreibfehler: " + what;
+  } else {
+    const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
+    for (const Ride& r : rides) {
+      if (parts[r.part] == notWritten())
+        parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
+    }
+  }
+  if (stage == Stage::syncing) {
+    // The file is back as it was before this activity file.
+    for (const Ride& r : rides) {
+      if (parts[r.part].starts_with("übernommen")) parts[r.part] = notWritten();
+    }
+    counts_.appended -= done;
+    what += " (die dieser Aktivitätsdatei sind wieder entfernt)";
+  }
+  fatal_ = what;
 }
 
 }  // namespace zk::importer

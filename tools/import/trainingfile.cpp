@@ -1,5 +1,7 @@
 #include "import/trainingfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <system_error>
@@ -42,7 +44,15 @@ TrainingFile locateTrainingFile(const fs::path& path) {
   return t;
 }
 
+FileState stateOf(const fs::path& host) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void KnownRecords::read(const TrainingFile& file) {
+  inFile_.clear();
+  added_.clear();
   std::optional<InFile> in;
   try {
     in.emplace(file.disk, file.dosname);
@@ -76,7 +86,8 @@ std::uint64_t KnownRecords::key(const std::vector<std::string>& fields) {
     h ^= b;
     h *= 1099511628211ull;
   };
-  for (const std::string& f : fields) {
+  for (std::size_t i = 0; i < fields.size() && i < 5; ++i) {
+    const std::string& f = fields[i];
     for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>((f.size() >> shift) & 0xFF));
     for (char c : f) mix(static_cast<unsigned char>(c));
   }

@@ -1,6 +1,8 @@
 // The training file the records go to, and the records already in it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,19 +26,33 @@ struct TrainingFile {
 // for a file name the program cannot name.
 TrainingFile locateTrainingFile(const std::filesystem::path& path);
 
-// The records of a training file, each kept as a 64-bit hash of its six
-// fields: enough to recognise a record the import would write again at
-// eight bytes a record, however large the file is.
+// What the file looked like when it was last read or written: when that
+// changes, another writer has been at it.
+struct FileState {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  bool operator==(const FileState&) const = default;
+};
+FileState stateOf(const std::filesystem::path& host);
+
+// The rides of a training file, each kept as a 64-bit hash of the fields
+// that make a ride (all but the remark): enough to recognise a ride the
+// import would write again at eight bytes a record, however large the
+// file is.
 class KnownRecords {
  public:
-  // Reads every record of the file once. A missing file holds none; a
-  // record cut short at the file's end is none.
+  // Reads every record of the file, forgetting what was known before. A
+  // missing file holds none; a record cut short at the file's end is none.
   void read(const TrainingFile& file);
   bool contains(const std::vector<std::string>& fields) const;
   // A record appended in this run.
   void add(const std::vector<std::string>& fields);
   std::size_t size() const { return inFile_.size() + added_.size(); }
 
+  // The hash of a record's first five fields.
   static std::uint64_t key(const std::vector<std::string>& fields);
 
  private:

@@ -1,66 +1,69 @@
-// What the GPX and TCX decoders share: the XML document from libxml2 and a
-// few ways to walk it. Elements are matched by their local name, so the
-// namespaces of GPX 1.0 and 1.1 and files without any read alike.
+// What the GPX and TCX decoders share: libxml2's streaming reader, which
+// hands a document over element by element, so that a track of any length
+// is read in little memory. Elements are matched by their local name, so
+// the namespaces of GPX 1.0 and 1.1 and files without any read alike.
 #pragma once
 
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/activity.h"
+#include "import/input.h"
 
 namespace zk::importer {
 
-// Decodes GPX or TCX, whichever the root element says.
-Decoded decodeXml(std::string_view bytes, Format hint);
-// The decoders proper, for a parsed document's root element.
-Decoded gpxFromRoot(const xmlNode* root);
-Decoded tcxFromRoot(const xmlNode* root);
+// Decodes GPX or TCX, whichever the root element says; expected names the
+// one a caller asks for (unknown: either). libxml2 writes nothing to the
+// terminal: what it finds wrong becomes the German reason.
+Decoded decodeXml(HeadInput& in, Format hint, Format expected = Format::unknown);
 
 namespace xml {
 
-struct DocFree {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+// The local names of the open elements, the root first.
+using Path = std::vector<std::string>;
+
+// Whether the path ends with these names, the last one the innermost.
+bool endsWith(const Path& path, std::initializer_list<std::string_view> names);
+
+// The element whose start the reader stands on.
+class Element {
+ public:
+  explicit Element(xmlTextReaderPtr reader) : reader_(reader) {}
+  // An attribute by its name, white space at both ends removed; empty when
+  // there is none.
+  std::string attr(const char* name) const;
+
+ private:
+  xmlTextReaderPtr reader_;
 };
-using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
-// Null when the bytes are no well-formed XML.
-Doc parse(std::string_view bytes);
-// False for a document that declares entities of its own.
-bool plain(const xmlDoc* doc);
+// What a format makes of the elements of its document.
+class Handler {
+ public:
+  virtual ~Handler() = default;
+  // An element starts (the path ends with it). True when its text is wanted
+  // at its end.
+  virtual bool start(const Path& path, const Element& element) = 0;
+  // An element ends (the path still ends with it), with its own text when
+  // that was wanted (white space at both ends removed), else empty.
+  virtual void end(const Path& path, std::string_view text) = 0;
+  // The whole document was read.
+  virtual Decoded finish() = 0;
+};
 
-inline bool is(const xmlNode* n, std::string_view name) {
-  return n && n->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(n->name);
-}
+std::unique_ptr<Handler> gpxHandler();
+std::unique_ptr<Handler> tcxHandler();
 
-// The first child element of that name, or null.
-inline const xmlNode* child(const xmlNode* n, std::string_view name) {
-  for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
-    if (is(c, name)) return c;
-  }
-  return nullptr;
-}
-
-// Calls f for every child element of that name.
-template <typename F>
-void children(const xmlNode* n, std::string_view name, F&& f) {
-  for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
-    if (is(c, name)) f(c);
-  }
-}
-
-// The text of an element (or of an attribute when attr is given), with the
-// white space at both ends removed; empty when there is none.
-std::string text(const xmlNode* n);
-std::string attr(const xmlNode* n, const char* name);
+// The text without the white space at both ends.
+std::string_view trim(std::string_view text);
 // A decimal number, white space at both ends allowed.
 std::optional<double> number(std::string_view text);
-// An element's text as a number or time.
-std::optional<double> numberOf(const xmlNode* n);
-std::optional<double> timeOf(const xmlNode* n);
 
 }  // namespace xml
 
