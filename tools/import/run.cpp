@@ -46,6 +46,9 @@ std::string trainingFileError(int number) {
     case err::fileInUse:
       return "gerade in Benutzung (ein anderes Programm schreibt hinein); bitte später noch einmal versuchen";
     case err::dataAfterEnd: return "Daten hinter dem Dateiende-Zeichen (Strg-Z); die Datei bleibt unverändert";
+    case err::endsInRecord:
+      return "endet mitten in einem Datensatz (letztes Feld oder letzter Satz unvollständig); die Datei bleibt "
+             "unverändert";
     default: return "Fehler Nr. " + std::to_string(number);
   }
 }
