@@ -1,5 +1,5 @@
 // The real terminal host: ncursesw output of the cell screen, keyboard input
-// decoded into BIOS key words, signals, resize and the program hand-over.
+// decoded into BIOS key words, signals, resize, suspend and resume.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -91,8 +91,8 @@ constexpr int endSignals[] = {
 // the middle of a write.
 constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
 
-void setIgnored(bool ignored) {
-  for (int s : ignoredSignals) std::signal(s, ignored ? SIG_IGN : SIG_DFL);
+void ignoreSignals() {
+  for (int s : ignoredSignals) std::signal(s, SIG_IGN);
 }
 
 void installSignals() {
@@ -105,7 +105,7 @@ void installSignals() {
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND;
   for (int s : faultSignals) ::sigaction(s, &sa, nullptr);
-  setIgnored(true);
+  ignoreSignals();
 }
 
 template <std::size_t N>
@@ -263,33 +263,8 @@ class TerminalHost : public Host {
   Printer& printer() override { return *printer_; }
   Disk& disk() override { return *disk_; }
   int colours() const override { return renderer_.colours(); }
-
-  int handover(const std::filesystem::path& program) override {
-    // Checked first, so that a module that cannot run leaves the screen be.
-    if (int e = handoverCheck(program)) return e;
-    // The new program replaces this one: nothing may stay buffered.
-    try {
-      printer_->close();
-    } catch (...) {
-    }
-    renderer_.release();
-    endwin();
-    const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    // The module works where the user works: in the current DOS directory,
-    // which a drive change may have moved away from where we started.
-    std::error_code ec;
-    const std::filesystem::path before = std::filesystem::current_path(ec);
-    std::filesystem::current_path(disk_->hostCwd(), ec);
-    setIgnored(false);  // an ignored signal would stay ignored in the module
-    ::execv(path.c_str(), argv);
-    int e = errno;
-    setIgnored(true);
-    if (!before.empty()) std::filesystem::current_path(before, ec);
-    // Still here: take the terminal back and repaint it at the next wait.
-    refresh();
-    renderer_.invalidate();
-    return (e == ENOENT || e == ENOTDIR) ? err::fileNotFound : err::notExecutable;
+  void checkQuit() override {
+    if (quitSignal != 0) throw Quit{};
   }
 
   void shutdown() {
