@@ -43,6 +43,17 @@ char finalSeq[64];                            // cursor and keypad back, after e
 std::size_t finalLen = 0;
 struct termios savedTermios;
 bool haveTermios = false;
+// Suspend and resume: the terminal as the program set it up, the bytes that
+// take it back (alternate screen, keypad mode, cursor shown), and whether
+// the whole screen must be drawn again at the next key wait.
+struct termios programTermios;
+volatile std::sig_atomic_t haveProgramTermios = 0;
+char suspendSeq[320];
+std::size_t suspendLen = 0;
+char resumeSeq[128];
+std::size_t resumeLen = 0;
+volatile std::sig_atomic_t suspended = 0;
+volatile std::sig_atomic_t repaintAsked = 0;
 
 // Gives the terminal back with write(2) alone and ends by the signal's own
 // default action: the only safe way out of a signal handler.
@@ -63,19 +74,81 @@ void restoreAndDie(int sig) {
 
 // Signals that would end the process only ask for a clean end, which the key
 // wait carries out. Asked a second time, the clean end is evidently stuck.
+// Wakes the key wait (from a signal handler).
+void wake() {
+  if (wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] auto n = ::write(wakeWrite, &b, 1);
+  }
+}
+
 void onQuitSignal(int sig) {
   if (signalledOnce) restoreAndDie(sig);
   signalledOnce = 1;
   quitSignal = sig;
-  if (wakeWrite >= 0) {
-    int saved = errno;
-    char b = 1;
-    [[maybe_unused]] auto n = ::write(wakeWrite, &b, 1);
-    errno = saved;
-  }
+  int saved = errno;
+  wake();
+  errno = saved;
 }
 
 void onFatalSignal(int sig) { restoreAndDie(sig); }
+
+// Sets the terminal up again after a stop, with write(2) and tcsetattr
+// alone; the key wait then repaints every cell. A program continued in the
+// background leaves the terminal to the foreground job: the next read or
+// write stops it again, and it is set up when it comes back to the front.
+bool inBackground() {
+  const pid_t front = ::tcgetpgrp(STDIN_FILENO);
+  return front > 0 && front != ::getpgrp();
+}
+
+void resumeTerminal() {
+  repaintAsked = 1;
+  if (restoreArmed && !inBackground()) {
+    if (haveProgramTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programTermios);
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, resumeSeq, resumeLen);
+  }
+  wake();
+}
+
+// SIGCONT: after our own stop, and after a SIGSTOP that could not be caught
+// (the shell may have changed the terminal meanwhile).
+void onContinueSignal(int) {
+  int saved = errno;
+  suspended = 0;
+  resumeTerminal();
+  errno = saved;
+}
+
+// SIGTSTP: give the terminal back as on exit, then stop by the signal's own
+// default action; the program goes on here once continued.
+void onSuspendSignal(int sig) {
+  int saved = errno;
+  if (restoreArmed) {
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, suspendSeq, suspendLen);
+    if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+  }
+  struct sigaction dfl {
+  }, mine{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, &mine);
+  sigset_t self, before;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  suspended = 1;
+  ::sigprocmask(SIG_UNBLOCK, &self, &before);
+  ::raise(sig);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &mine, nullptr);
+  // Not stopped after all (an orphaned process group ignores the stop), or
+  // continued without a SIGCONT handler run: set the terminal up here.
+  if (suspended) {
+    suspended = 0;
+    resumeTerminal();
+  }
+  errno = saved;
+}
 
 // Every signal whose default action ends the process. Faults cannot be
 // returned from; the others can wait for the next key wait.
@@ -102,6 +175,13 @@ void installSignals() {
   sa.sa_flags = 0;  // no SA_RESTART: poll() must come back with EINTR
   for (int s : endSignals) ::sigaction(s, &sa, nullptr);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ::sigaction(s, &sa, nullptr);
+  // Stopping and going on again must not fail a read or write that was
+  // under way; poll() comes back with EINTR all the same.
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onSuspendSignal;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = onContinueSignal;
+  ::sigaction(SIGCONT, &sa, nullptr);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND;
   for (int s : faultSignals) ::sigaction(s, &sa, nullptr);
@@ -127,10 +207,22 @@ void appendCap(char (&buf)[N], std::size_t& len, const char* name) {
 // is loaded so that a signal handler only has to write them. CAN first: it
 // ends an escape sequence that curses may have been cut off in.
 void prepareRestore() {
-  restoreLen = finalLen = 0;
+  restoreLen = finalLen = suspendLen = resumeLen = 0;
   appendBytes(restoreSeq, restoreLen, "\030");
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCap(restoreSeq, restoreLen, cap);
   for (const char* cap : {"cnorm", "rmkx"}) appendCap(finalSeq, finalLen, cap);
+  // A stop gives the terminal back as the end does: on a terminal without
+  // an alternate screen the shell goes on below the program's last row.
+  std::memcpy(suspendSeq, restoreSeq, restoreLen);
+  suspendLen = restoreLen;
+  char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if ((rmcup == nullptr || rmcup == reinterpret_cast<char*>(-1)) && cup != nullptr &&
+      cup != reinterpret_cast<char*>(-1)) {
+    if (char* bottom = tparm(cup, Screen::rows - 1, 0)) appendBytes(suspendSeq, suspendLen, bottom);
+    appendBytes(suspendSeq, suspendLen, "\r\n");
+  }
+  for (const char* cap : {"smcup", "smkx", "cnorm"}) appendCap(resumeSeq, resumeLen, cap);
 }
 
 // The value of TERM fit for a message: printable, short.
@@ -217,6 +309,8 @@ class TerminalHost : public Host {
     }
     try {
       startCurses();
+      // What a resume puts back: raw input, no echo, as curses set it.
+      if (::tcgetattr(STDIN_FILENO, &programTermios) == 0) haveProgramTermios = 1;
     } catch (...) {
       shutdown();  // a destructor does not run for a half-made object
       throw;
@@ -236,6 +330,7 @@ class TerminalHost : public Host {
   KeyPress wait(const Screen& screen) override {
     for (;;) {
       if (quitSignal != 0) throw Quit{};
+      if (repaintAsked) resync();
       if (tooSmall()) {
         showTooSmall();
         pending_.clear();  // nobody can see what such keys would do
@@ -256,6 +351,7 @@ class TerminalHost : public Host {
   }
 
   void present(const Screen& screen) override {
+    if (repaintAsked) resync();
     if (!tooSmall()) renderer_.draw(screen);
   }
 
@@ -318,6 +414,19 @@ class TerminalHost : public Host {
   }
 
   bool tooSmall() const { return LINES < Screen::rows || COLS < Screen::cols; }
+
+  // Back from a stop: the terminal shows nothing of ours and its cursor is
+  // visible, whatever curses believes; everything is drawn again, as after
+  // a resize.
+  void resync() {
+    // Continued in the background (bg): stop again until brought to the
+    // front, as job control stops a program that touches the terminal.
+    if (inBackground()) ::raise(SIGTTOU);
+    repaintAsked = 0;
+    curs_set(1);
+    clearok(curscr, TRUE);
+    renderer_.invalidate();
+  }
 
   void showTooSmall() {
     erase();

@@ -58,7 +58,27 @@ start() {
     || fail "tmux could not start"
 }
 
+# start_in_shell TERM: the same, but the program is typed into an
+# interactive shell with job control, so that it can be stopped (kill -TSTP)
+# and brought back with fg as a user does. The shell says the exit status
+# only when asked (shell_status).
+start_in_shell() {
+  local term="$1"
+  E2E_TARGET="s$RANDOM"
+  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
+  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+  tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" \
+    -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8" "PS1='\\$ ' TERM='$term' exec bash --norc --noprofile -i" \
+    || fail "tmux could not start"
+  wait_until "no shell prompt" cursor_at 1 3
+  send "'$E2E_PROGRAM'" Enter
+}
+
 send() { tm send-keys -t "$E2E_TARGET" "$@"; }
+
+# shell_status: asks the shell of start_in_shell for the program's exit
+# status, which then shows as "[exit N]".
+shell_status() { send 'echo "[exit $?]"' Enter; }
 
 # What the pane shows: a text anywhere, a text in row N (1-based), the
 # cursor at ROW COL (1-based).
