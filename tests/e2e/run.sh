@@ -111,6 +111,8 @@ stopped_and_back() {
   start_in_shell xterm-256color
   welcome_then_status
   step i "Druck Handbuch"
+  # The pull-down's bottom line is the last row it draws.
+  wait_line 6 "└────────────────┘"
   local before pid
   before="$(pane)"
   pid="$(program_pid)"
@@ -147,6 +149,8 @@ scenario_resumed_in_background() {
   start_in_shell xterm-256color
   welcome_then_status
   step i "Druck Handbuch"
+  # The pull-down's bottom line is the last row it draws.
+  wait_line 6 "└────────────────┘"
   local before pid
   before="$(pane)"
   pid="$(program_pid)"
