@@ -39,15 +39,20 @@ fail() {
   exit 1
 }
 
+# A name for the next pane and its working directory with the demo data.
+new_pane() {
+  E2E_TARGET="s$RANDOM"
+  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
+  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+}
+
 # start TERM [ENV=VALUE ...]: runs the program in a fresh pane (80x25 unless
 # E2E_COLS/E2E_ROWS say otherwise) whose working directory is a copy of the
 # demo data.
 start() {
   local term="$1"
   shift
-  E2E_TARGET="s$RANDOM"
-  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
-  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+  new_pane
   local envs=(-e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
   for kv in "$@"; do envs+=(-e "$kv"); done
   # The shell stays after the program so that its end can be checked (a
@@ -64,9 +69,7 @@ start() {
 # only when asked (shell_status).
 start_in_shell() {
   local term="$1"
-  E2E_TARGET="s$RANDOM"
-  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
-  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+  new_pane
   tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" \
     -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8" "PS1='\\$ ' TERM='$term' exec bash --norc --noprofile -i" \
     || fail "tmux could not start"

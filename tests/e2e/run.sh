@@ -104,27 +104,37 @@ scenario_sigpipe_ignored() {
   ends_on_sigterm
 }
 
-# stopped_and_back SIG: the program, stopped at an open pull-down by SIG
-# from an interactive shell, comes back whole with fg, also when the shell
-# cleared the screen meanwhile.
-stopped_and_back() {
+# stopped_at_pulldown SIG: the program, started from an interactive shell,
+# is stopped by SIG at an open pull-down. Sets `before` (the screen then)
+# and `pid`, which the caller declares local.
+stopped_at_pulldown() {
   start_in_shell xterm-256color
   welcome_then_status
   step i "Druck Handbuch"
   # The pull-down's bottom line is the last row it draws.
   wait_line 6 "└────────────────┘"
-  local before pid
   before="$(pane)"
   pid="$(program_pid)"
   [ -n "$pid" ] || fail "program is not running"
   kill "-$1" "$pid"
   wait_for "Stopped"
-  send clear Enter
-  wait_gone "Druck Handbuch"
+}
+
+# back_with_fg: fg brings back the whole screen of stopped_at_pulldown.
+back_with_fg() {
   send fg Enter
   wait_until "the whole screen did not come back after fg" [ "$(pane)" = "$before" ]
   in_alternate_screen || fail "not in the alternate screen after fg"
-  # The keys work as before.
+}
+
+# stopped_and_back SIG: stopped by SIG, the program comes back whole with
+# fg, also when the shell cleared the screen meanwhile; its keys work.
+stopped_and_back() {
+  local before pid
+  stopped_at_pulldown "$1"
+  send clear Enter
+  wait_gone "Druck Handbuch"
+  back_with_fg
   step Escape "F10-Abbruch"
   wait_gone "Druck Handbuch"
   kill -TERM "$pid"
@@ -146,24 +156,15 @@ scenario_stop_signal_and_resume() {
 
 scenario_resumed_in_background() {
   describe "continued in the background (bg), the program stops again without drawing; fg brings it back"
-  start_in_shell xterm-256color
-  welcome_then_status
-  step i "Druck Handbuch"
-  # The pull-down's bottom line is the last row it draws.
-  wait_line 6 "└────────────────┘"
   local before pid
-  before="$(pane)"
-  pid="$(program_pid)"
-  kill -TSTP "$pid"
-  wait_for "Stopped"
+  stopped_at_pulldown TSTP
   # The shell tells at once when the job stops again.
   send "clear; set -b" Enter
   wait_gone "Stopped"
   send bg Enter
   wait_for "Stopped"
   expect_absent "Druck Handbuch"
-  send fg Enter
-  wait_until "the whole screen did not come back after fg" [ "$(pane)" = "$before" ]
+  back_with_fg
   kill -TERM "$pid"
   wait_until "the program did not end on SIGTERM" [ -z "$(program_pid)" ]
 }
