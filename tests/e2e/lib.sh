@@ -108,6 +108,19 @@ wait_until() {
   fail "$what"
 }
 
+# wait_screen WHAT SCREEN: waits until the pane shows exactly SCREEN (a
+# capture taken before); fails with WHAT and the rows that differ.
+same_screen() { [ "$(pane)" = "$1" ]; }
+wait_screen() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -le $deadline ]; do
+    if same_screen "$2"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1; expected < > shown:
+$(diff <(printf '%s\n' "$2") <(pane))"
+}
+
 # wait_for TEXT, wait_gone TEXT, wait_line N TEXT, wait_cursor ROW COL.
 wait_for() { wait_until "text did not appear: $1" shows "$1"; }
 wait_gone() { wait_until "text did not go away: $1" shows_not "$1"; }

@@ -123,7 +123,7 @@ stopped_at_pulldown() {
 # back_with_fg: fg brings back the whole screen of stopped_at_pulldown.
 back_with_fg() {
   send fg Enter
-  wait_until "the whole screen did not come back after fg" [ "$(pane)" = "$before" ]
+  wait_screen "the whole screen did not come back after fg" "$before"
   in_alternate_screen || fail "not in the alternate screen after fg"
 }
 
