@@ -72,8 +72,6 @@ void restoreAndDie(int sig) {
   ::raise(sig);
 }
 
-// Signals that would end the process only ask for a clean end, which the key
-// wait carries out. Asked a second time, the clean end is evidently stuck.
 // Wakes the key wait (from a signal handler).
 void wake() {
   if (wakeWrite >= 0) {
@@ -82,6 +80,8 @@ void wake() {
   }
 }
 
+// Signals that would end the process only ask for a clean end, which the key
+// wait carries out. Asked a second time, the clean end is evidently stuck.
 void onQuitSignal(int sig) {
   if (signalledOnce) restoreAndDie(sig);
   signalledOnce = 1;
@@ -93,15 +93,16 @@ void onQuitSignal(int sig) {
 
 void onFatalSignal(int sig) { restoreAndDie(sig); }
 
-// Sets the terminal up again after a stop, with write(2) and tcsetattr
-// alone; the key wait then repaints every cell. A program continued in the
-// background leaves the terminal to the foreground job: the next read or
-// write stops it again, and it is set up when it comes back to the front.
+// Whether another job has the terminal (the program was continued with bg).
 bool inBackground() {
   const pid_t front = ::tcgetpgrp(STDIN_FILENO);
   return front > 0 && front != ::getpgrp();
 }
 
+// Sets the terminal up again after a stop, with write(2) and tcsetattr
+// alone; the key wait then repaints every cell. A program continued in the
+// background leaves the terminal to the foreground job: the key wait stops
+// it again, and it is set up when it comes back to the front.
 void resumeTerminal() {
   repaintAsked = 1;
   if (restoreArmed && !inBackground()) {
@@ -128,8 +129,8 @@ void onSuspendSignal(int sig) {
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, suspendSeq, suspendLen);
     if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
   }
-  struct sigaction dfl {
-  }, mine{};
+  struct sigaction dfl {};
+  struct sigaction mine {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, &mine);
