@@ -67,97 +67,94 @@ struct ManualTopic {
   std::vector<std::string> lines;
 };
 
-// Reads what a bounded read can get from a help file: false when the bytes
-// are not there.
-class HelpReader {
+// The manual's help file, read a topic at a time.
+class ManualFile {
  public:
-  explicit HelpReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
-  bool ok() const { return static_cast<bool>(in_); }
+  // Error 53 when the file is in none of the help folders, 62 when it is no
+  // help file.
+  explicit ManualFile(const Disk& disk);
+  // Each topic in the order the topics stand in the file, one at a time. A
+  // topic cut off by the end of the file keeps the lines before the cut.
+  template <typename Fn>
+  void forEachTopic(Fn fn);
+
+ private:
   bool read(void* to, std::size_t n) {
     in_.read(static_cast<char*>(to), static_cast<std::streamsize>(n));
     return static_cast<std::size_t>(in_.gcount()) == n;
   }
-  bool seek(uint64_t at) {
-    in_.clear();
-    return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(at)));
-  }
   // A length byte and that many bytes.
   bool counted(std::string& text) {
     uint8_t n = 0;
-    text.assign(0, ' ');
+    text.clear();
     if (!read(&n, 1)) return false;
     text.resize(n);
     return read(text.data(), n);
   }
+  void readDirectory(int highest);
 
- private:
   std::ifstream in_;
+  std::size_t width_ = 0;
+  std::vector<helpfile::DirEntry> entries_;
 };
 
-// The directory: where each topic starts and how many lines it has, in the
-// order the topics stand in the file. The capitals the help compiler adds
-// for the search point to topics already listed. An entry that cannot be
-// read ends the directory, as in the viewer.
-std::vector<helpfile::DirEntry> topicsInFileOrder(HelpReader& in, int highest) {
-  std::vector<helpfile::DirEntry> entries;
-  auto read = [&](void* to, std::size_t n) { return in.read(to, n); };
+ManualFile::ManualFile(const Disk& disk) {
+  const auto path = findDataFile(disk, "lesezhb.hlp");
+  if (path) in_.open(*path, std::ios::binary);
+  if (!path || !in_) raise(err::fileNotFound);
+  std::string head(helpfile::headerSize, '\0');
+  const auto header = read(head.data(), head.size()) ? helpfile::readHeader(head) : std::nullopt;
+  if (!header || header->width > helpfile::maxWidth) raise(err::inputPastEnd);
+  width_ = static_cast<std::size_t>(header->width);
+  readDirectory(header->highest);
+}
+
+// Where each topic starts and how many lines it has, in file order. The
+// capitals the help compiler adds for the search point to topics already
+// listed. An entry that cannot be read ends the directory, as in the viewer.
+void ManualFile::readDirectory(int highest) {
+  auto next = [&](void* to, std::size_t n) { return read(to, n); };
   for (int t = 0; t <= highest; ++t) {
     helpfile::DirEntry e;
-    if (!helpfile::readEntry(read, e)) break;
-    entries.push_back(e);
+    if (!helpfile::readEntry(next, e)) break;
+    entries_.push_back(e);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
-  entries.erase(
-      std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.offset == b.offset; }),
-      entries.end());
-  return entries;
+  auto byOffset = [](const auto& a, const auto& b) { return a.offset < b.offset; };
+  auto sameOffset = [](const auto& a, const auto& b) { return a.offset == b.offset; };
+  std::stable_sort(entries_.begin(), entries_.end(), byOffset);
+  entries_.erase(std::unique(entries_.begin(), entries_.end(), sameOffset), entries_.end());
 }
 
-// Every topic of the manual as plain text. Error 53 when the file is in none
-// of the help folders, 62 when it is no help file; a topic cut off by the
-// end of the file keeps the lines before the cut.
-std::vector<ManualTopic> manualTopics(Kit& kit) {
-  const auto path = findDataFile(kit.host.disk(), "lesezhb.hlp");
-  if (!path) raise(err::fileNotFound);
-  HelpReader in(*path);
-  if (!in.ok()) raise(err::fileNotFound);
-  std::string head(helpfile::headerSize, '\0');
-  const auto header = in.read(head.data(), head.size()) ? helpfile::readHeader(head) : std::nullopt;
-  if (!header || header->width > helpfile::maxWidth) raise(err::inputPastEnd);
-  const auto width = static_cast<std::size_t>(header->width);
-  std::vector<ManualTopic> topics;
-  for (const auto& e : topicsInFileOrder(in, header->highest)) {
+template <typename Fn>
+void ManualFile::forEachTopic(Fn fn) {
+  for (const auto& e : entries_) {
+    in_.clear();
     ManualTopic topic;
     std::string stored;
-    if (!in.seek(e.offset) || !in.counted(stored)) continue;
-    topic.title = plainHelpLine(stored, width);
-    for (int i = 0; i < std::min(e.lines, helpfile::maxLines) && in.counted(stored); ++i) {
-      topic.lines.push_back(plainHelpLine(stored, width));
+    if (!in_.seekg(static_cast<std::streamoff>(e.offset)) || !counted(stored)) continue;
+    topic.title = plainHelpLine(stored, width_);
+    for (int i = 0; i < std::min(e.lines, helpfile::maxLines) && counted(stored); ++i) {
+      topic.lines.push_back(plainHelpLine(stored, width_));
     }
-    topics.push_back(std::move(topic));
+    fn(topic);
   }
-  return topics;
 }
 
-// The manual as a report: each topic under its title in bold with a rule,
-// two empty lines between topics. A title never stands alone at the foot of
-// a sheet: it goes on the next one with the first lines of its text.
-void printTopics(PrintStream& out, const std::vector<ManualTopic>& topics) {
-  out.lines(2);
-  for (const auto& topic : topics) {
-    const int first = static_cast<int>(std::min<std::size_t>(topic.lines.size(), 3));
-    if (!out.fits(3 + first + 1)) out.newSheet();
-    // Emphasis takes a column in the count but none on paper.
-    printTitle(out, manualColumn + 1, topic.title, manualColumn, static_cast<int>(topic.title.size()));
+// One topic of the printed manual under its title in bold with a rule, two
+// empty lines after it. A title never stands alone at the foot of a sheet:
+// it goes on the next one with the first lines of its text.
+void printTopic(PrintStream& out, const ManualTopic& topic) {
+  const int first = static_cast<int>(std::min<std::size_t>(topic.lines.size(), 3));
+  if (!out.fits(3 + first + 1)) out.newSheet();
+  // Emphasis takes a column in the count but none on paper.
+  printTitle(out, manualColumn + 1, topic.title, manualColumn, static_cast<int>(topic.title.size()));
+  out.newline();
+  for (const auto& line : topic.lines) {
+    if (!line.empty()) out.tab(manualColumn);
+    out.text(line);
     out.newline();
-    for (const auto& line : topic.lines) {
-      if (!line.empty()) out.tab(manualColumn);
-      out.text(line);
-      out.newline();
-    }
-    out.lines(2);
   }
-  out.finish();
+  out.lines(2);
 }
 
 }  // namespace
@@ -167,12 +164,14 @@ void printManual(Kit& kit, int16_t printeron) {
     msgbox(kit, 6);
     return;
   }
-  // Read first: a missing or broken manual is reported before the printer
-  // is asked for.
-  const auto topics = manualTopics(kit);
+  // Opened first: a missing or broken manual is reported before the
+  // printer is asked for. The topics are read while they are printed.
+  ManualFile manual(kit.host.disk());
   printOnEnter(kit, [&] {
     PrintStream out(kit.host.printer());
-    printTopics(out, topics);
+    out.lines(2);
+    manual.forEachTopic([&](const ManualTopic& topic) { printTopic(out, topic); });
+    out.finish();
   });
   kit.host.printer().endJob();
 }
