@@ -47,10 +47,19 @@ zirkano_gzip(${ZIRKANO_PKG_OUT}/changelog.Debian.src changelog.Debian changelog)
 
 add_custom_target(packagefiles ALL DEPENDS ${ZIRKANO_MAN_OUTPUTS} ${changelog})
 
-# The licence goes in as Debian's machine-readable copyright file, which
-# points to the GPL text every Debian system has.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${changelog} DESTINATION ${ZIRKANO_DOCDIR})
+# The user's README (what the program does, how to start it, where the
+# sample data is; the build instructions stay with the sources). The licence
+# goes in as Debian's machine-readable copyright file, which points to the
+# GPL text every Debian system has.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/README ${changelog} DESTINATION ${ZIRKANO_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/copyright DESTINATION ${ZIRKANO_DOCDIR})
+
+# A desktop menu entry that opens the program in a terminal, and the
+# AppStream metadata that software centres show.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zirkano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zirkano.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.example.zirkano.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 file(GLOB ZIRKANO_DEMO_FILES ${CMAKE_SOURCE_DIR}/demo/*.tra ${CMAKE_SOURCE_DIR}/demo/*.tou
      ${CMAKE_SOURCE_DIR}/demo/*.lst)

@@ -3,9 +3,11 @@
 # installs the missing ones when run as root, otherwise names the command.
 set -euo pipefail
 
+# man-db, desktop-file-utils and appstream: the check of the installed files
+# (scripts/check-install.sh), which the tests run on a scratch installation.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
-          libxml2-dev zlib1g-dev tzdata clang-format git time)
+          libxml2-dev zlib1g-dev tzdata clang-format git time man-db desktop-file-utils appstream)
 
 missing=()
 # Callers may name further packages they need (the packaging script does, and

@@ -2,7 +2,10 @@
 # Builds the Debian package (build/deb/zirkano_<version>_<arch>.deb): a
 # release build for the prefix /usr, so that the data directory compiled
 # into the program is the one the package fills, with Debian's hardening
-# flags, stripped by CPack. Checks it with lintian when that is installed.
+# flags, stripped by CPack. Checks what it installs as a user meets it
+# (scripts/check-install.sh on the unpacked package: --help and manual pages
+# at 80 columns, desktop entry, AppStream metadata, README), and checks it
+# with lintian when that is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,10 @@ rm -f "$build"/zirkano_*.deb
 
 deb=$(ls "$build"/zirkano_*.deb)
 echo "Package: $deb"
+unpacked="$build/unpacked"
+rm -rf "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+bash scripts/check-install.sh "$unpacked/usr"
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb"
 fi

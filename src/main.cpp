@@ -8,23 +8,22 @@
 
 namespace {
 
-const zk::cli::Command command{
-    "zirkano",
-    {""},
-    "Entfaltungsrechner, Trainingsbuch, Tourendatenbank und Checklisten für Radfahrer:\n"
-    "ein Programm für das Terminal (mindestens 80 x 25 Zeichen), das ganz mit der\n"
-    "Tastatur bedient wird. Es arbeitet im Verzeichnis, in dem es gestartet wird.\n"
-    "F1 zeigt die Hilfe zur Lage, F10 bricht ab, „Prg-Ende“ beendet das Programm.",
-    {},
-    "Umgebung:\n"
-    "  ZIRKANO_PRINTER       Ziel der Berichte: file:PFAD, pdf:VERZ, lp oder\n"
-    "                        lp:WARTESCHLANGE; ohne sie die Datei ZIRKANO.PRN\n"
-    "  ZIRKANO_DRIVES        weitere Laufwerke, etwa \"D=/home/anna/touren;E=/media/stick\"\n"
-    "\n"
-    "Exit-Status: 0 normales Ende, 1 kein Terminal oder ein Fehler, 2 Aufruffehler,\n"
-    "128+n Ende durch das Signal n.\n"
-    "\n"
-    "Mehr in „man zirkano“."};
+const zk::cli::Command command{"zirkano",
+                               {""},
+                               "Entfaltungsrechner, Trainingsbuch, Tourendatenbank und Checklisten für\n"
+                               "Radfahrer: ein Programm für das Terminal (mindestens 80 x 25 Zeichen), das ganz\n"
+                               "mit der Tastatur bedient wird. Es arbeitet im Verzeichnis, in dem es gestartet\n"
+                               "wird. F1 zeigt die Hilfe zur Lage, F10 bricht ab, „Prg-Ende“ beendet das\n"
+                               "Programm.",
+                               {},
+                               "Umgebung:\n"
+                               "  ZIRKANO_PRINTER       Ziel der Berichte: file:PFAD, pdf:VERZ, lp oder\n"
+                               "                        lp:WARTESCHLANGE; ohne sie die Datei ZIRKANO.PRN\n"
+                               "  ZIRKANO_DRIVES        weitere Laufwerke, etwa\n"
+                               "                        \"D=/home/anna/touren;E=/media/stick\"\n"
+                               "\n"
+                               "Exit-Status: 0 normales Ende, 1 kein Terminal oder ein Fehler, 2 Aufruffehler,\n"
+                               "128+n Ende durch das Signal n."};
 
 // The arguments are read before anything touches the terminal, so that
 // --help and --version print plain text wherever their output goes. Gives

@@ -114,7 +114,9 @@ std::string ringHead(const std::string& ring) {
 }
 
 // Chainrings first ... last side by side, one row per sprocket.
-void matrixBand(const GearSet& set, int first, int last, std::vector<std::string>& out) {
+void matrixBand(const GearSet& set, int first, int last, OverviewPage& page) {
+  auto& out = page.lines;
+  page.tables.push_back({out.size(), 3, 0});
   std::string head = "Ritzel", units = "      ";
   for (int i = first; i <= last; ++i) {
     head += ringHead("Kettenblatt " + std::to_string(ringTeeth(set, i)));
@@ -129,6 +131,7 @@ void matrixBand(const GearSet& set, int first, int last, std::vector<std::string
     if (j < sprocketsOf(set)) row += rjust(picture(sprocketStep(set, j), "###.#"), 7);
     out.push_back(line(row));
   }
+  page.tables.back().end = out.size();
 }
 
 OverviewPage matrixPage(const GearSet& set) {
@@ -137,7 +140,7 @@ OverviewPage matrixPage(const GearSet& set) {
                  " Umdrehungen/Minute";
   for (int first = 1; first <= ringsOf(set); first += ringsPerBand) {
     if (first > 1) page.lines.emplace_back();
-    matrixBand(set, first, std::min(first + ringsPerBand - 1, ringsOf(set)), page.lines);
+    matrixBand(set, first, std::min(first + ringsPerBand - 1, ringsOf(set)), page);
   }
   page.lines.emplace_back();
   page.lines.emplace_back("Entf. = Entfaltung in m, Übers. = Zähne Kettenblatt : Zähne Ritzel,"_cp);
@@ -166,6 +169,7 @@ OverviewPage rankedPage(const GearSet& set) {
   page.lines.push_back(std::string(74, '-'));
   const auto gears = rankGears(set);
   for (std::size_t k = 0; k < gears.size(); ++k) page.lines.push_back(rankedRow(set, gears, k));
+  page.tables.push_back({0, 2, page.lines.size()});
   page.lines.emplace_back();
   page.lines.emplace_back("Abstand    = zum nächsten Gang in Prozent der Entfaltung"_cp);
   page.lines.emplace_back("überlappt  = weniger als 3 % Abstand zu einem anderen Gang"_cp);

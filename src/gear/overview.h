@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,17 @@ std::vector<RankedGear> rankGears(const GearSet& set);
 double gearGap(const RankedGear& lighter, const RankedGear& harder);
 
 // A page of the overview: its heading and its lines (code page 437), on the
-// screen one below the other, on paper with the heading in bold.
+// screen one below the other, on paper with the heading in bold. Among the
+// lines stand tables: a column head of headLines lines from line `first`,
+// then its rows up to (not including) line `end`. A head stays in view
+// while its rows scroll, and is printed again on every sheet they run onto.
+struct OverviewTable {
+  std::size_t first = 0, headLines = 0, end = 0;
+};
 struct OverviewPage {
   std::string heading;
   std::vector<std::string> lines;
+  std::vector<OverviewTable> tables;
 };
 // Page 1, the matrix of sprockets and chainrings; page 2, the gears sorted.
 std::array<OverviewPage, 2> overviewPages(const GearSet& set);

@@ -26,6 +26,9 @@ class OverviewScreen {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       lines_[p] = {pages[p].heading, ""};
       lines_[p].insert(lines_[p].end(), pages[p].lines.begin(), pages[p].lines.end());
+      // A page that is one table keeps its heading and column head in view.
+      const auto& tables = pages[p].tables;
+      if (tables.size() == 1 && tables[0].first == 0) fixed_[p] = 2 + static_cast<int>(tables[0].headLines);
     }
   }
   void draw();
@@ -39,17 +42,20 @@ class OverviewScreen {
   Kit& kit_;
   std::array<std::vector<std::string>, 2> lines_;
   std::size_t page_ = 0;
-  std::array<int, 2> top_{0, 0};  // first line shown, per page
+  std::array<int, 2> top_{0, 0};    // how far the page is scrolled, per page
+  std::array<int, 2> fixed_{0, 0};  // lines at the top that do not scroll
 };
 
-// The bottom frame line tells the page, and on a long page the lines shown.
+// The bottom frame line tells the page, and on a long page the lines shown:
+// from the first line under a head that stays in view, once scrolled.
 void OverviewScreen::drawFooter() {
   color(kit_, 15, 1);
   printAt(kit_, 24, 2, std::string(78, '\xCD'));
   wtitle(kit_, 5, " Seite " + std::to_string(page_ + 1) + " von 2 ", 31);
   const int n = static_cast<int>(lines_[page_].size());
   if (n > pageRows) {
-    const int first = top_[page_] + 1, last = std::min(n, top_[page_] + pageRows);
+    const int top = top_[page_];
+    const int first = top == 0 ? 1 : fixed_[page_] + top + 1, last = std::min(n, top + pageRows);
     wtitle(kit_, 6, " Zeilen " + std::to_string(first) + "-" + std::to_string(last) + " von " + std::to_string(n) + " ",
            31);
   }
@@ -58,8 +64,9 @@ void OverviewScreen::drawFooter() {
 void OverviewScreen::draw() {
   const auto& lines = lines_[page_];
   color(kit_, 15, 1);
+  const int fixed = fixed_[page_];
   for (int r = 0; r < pageRows; ++r) {
-    const auto k = static_cast<std::size_t>(top_[page_] + r);
+    const auto k = static_cast<std::size_t>(r < fixed ? r : top_[page_] + r);
     std::string text = k < lines.size() ? lines[k].substr(0, textWidth) : std::string();
     text.resize(textWidth, ' ');
     printAt(kit_, pageTop + r, textCol, text);

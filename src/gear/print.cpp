@@ -1,6 +1,7 @@
 // The printed gear tables: development and speed for every chainring and
 // sprocket, one row per sprocket, one column per chainring; and the overview
 // of all gears as a report of its own.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,8 +46,28 @@ void printCounts(PrintStream& out, const GearSet& set) {
   out.lines(2);
 }
 
+// Chainrings side by side in one table: six keep every line inside 80
+// columns. A bigger drivetrain gets a second band below the first, with a
+// head of its own.
+constexpr int ringsPerBand = 6;
+
+// Chainrings first ... last of one band.
+struct Band {
+  int first, last;
+};
+
+int bandCount(const GearSet& set) { return std::max(1, (set.ringcount + ringsPerBand - 1) / ringsPerBand); }
+
+Band band(const GearSet& set, int b) {
+  const int first = 1 + b * ringsPerBand;
+  return {first, std::min<int>(first + ringsPerBand - 1, set.ringcount)};
+}
+
+// Print column of chainring i in its band: 10 columns apart from 20 on.
+int ringTab(const Band& band, int i) { return 10 + 10 * (i - band.first + 1); }
+
 // "Ritzel / Kettenblätter", the rule under it, the chainring tooth counts.
-void tableHead(PrintStream& out, const GearSet& set) {
+void tableHead(PrintStream& out, const GearSet& set, const Band& band) {
   out.tab(10);
   out.text("Ritzel");
   out.tab(30);
@@ -55,26 +76,87 @@ void tableHead(PrintStream& out, const GearSet& set) {
   out.tab(10);
   out.text(std::string(45, '-'));
   out.newline();
-  for (int i = 1; i <= set.ringcount; ++i) {
-    out.tab(10 + 10 * i);
+  for (int i = band.first; i <= band.last; ++i) {
+    out.tab(ringTab(band, i));
     out.text(plain(ringAt(set, i)));
   }
   out.newline();
   out.newline();
 }
 
-// One row per sprocket: its tooth count, then cell(i, j) per chainring. The
-// rows have no line end of their own; the next row's tab starts its line.
+// One row per sprocket: its tooth count, then cell(i, j) per chainring of
+// the band, two columns left of the tooth count above it. The rows have no
+// line end of their own; the next row starts with one.
 template <typename Cell>
-void tableRows(PrintStream& out, const GearSet& set, Cell cell) {
+void tableRows(PrintStream& out, const GearSet& set, const Band& band, Cell cell) {
   for (int j = 1; j <= set.sprocketcount; ++j) {
+    if (j > 1) out.newline();
     out.tab(10);
     out.text(plain(sprocketAt(set, j)));
-    for (int i = 1; i <= set.ringcount; ++i) {
-      out.tab(8 + 10 * i);
+    for (int i = band.first; i <= band.last; ++i) {
+      out.tab(ringTab(band, i) - 2);
       out.text(cell(i, j));
     }
   }
+}
+
+// A table band by band, an empty line between the bands.
+template <typename Cell>
+void table(PrintStream& out, const GearSet& set, Cell cell) {
+  for (int b = 0; b < bandCount(set); ++b) {
+    if (b > 0) out.lines(2);
+    tableHead(out, set, band(set, b));
+    tableRows(out, set, band(set, b), cell);
+  }
+}
+
+// Lines of a table from its bold heading (four lines) to its last row.
+int tableLines(const GearSet& set) {
+  const int bands = bandCount(set);
+  return 4 + bands * (4 + std::max<int>(set.sprocketcount, 0)) + bands - 1;
+}
+
+// Overview lines stand from print column 3.
+void overviewLine(PrintStream& out, const std::string& line) {
+  if (!line.empty()) out.tab(3);
+  out.text(line);
+  out.newline();
+}
+
+const OverviewTable* tableAt(const OverviewPage& page, std::size_t k) {
+  for (const auto& t : page.tables) {
+    if (k >= t.first && k < t.end) return &t;
+  }
+  return nullptr;
+}
+
+// One page of the overview on sheets: its bold heading stays with the first
+// table's head and first row; a head is never the last thing on a sheet,
+// and rows that go on on the next sheet get their head again there. The
+// last line of a sheet is left free, so a report that started a line higher
+// than counted still breaks before the paper runs over.
+void printPage(PrintStream& out, const OverviewPage& page) {
+  const std::size_t lead = page.tables.empty() ? 1 : page.tables[0].first + page.tables[0].headLines + 1;
+  if (!out.fits(2 + static_cast<int>(lead) + 1)) out.newSheet();
+  out.tab(3);
+  out.boldOn();
+  out.text(page.heading);
+  out.boldOff();
+  out.newline();
+  out.newline();
+  for (std::size_t k = 0; k < page.lines.size(); ++k) {
+    const OverviewTable* t = tableAt(page, k);
+    const std::size_t rows = t ? t->first + t->headLines : 0;
+    if (t && k == t->first && !out.fits(static_cast<int>(t->headLines) + 2)) out.newSheet();
+    if (!out.fits(2)) {
+      out.newSheet();
+      if (t && k >= rows) {
+        for (std::size_t h = t->first; h < rows; ++h) overviewLine(out, page.lines[h]);
+      }
+    }
+    overviewLine(out, page.lines[k]);
+  }
+  out.lines(2);
 }
 
 }  // namespace
@@ -87,16 +169,21 @@ void gearprint(Kit& kit, const GearSet& set) {
   out.lines(2);
   boldHeading(out, 20, "Entfaltung in m bei einer Kurbelumdrehung", 19, 41);
   printCounts(out, set);
-  tableHead(out, set);
-  tableRows(out, set, [&](int i, int j) {
+  table(out, set, [&](int i, int j) {
     const float d = development(set.wheelsize, ringAt(set, i), sprocketAt(set, j));
     return plain(static_cast<float>(std::floor(100.0L * d + 0.5L) / 100));
   });
-  out.lines(4);
-
+  // The speed table goes on a sheet of its own when the rest of this one
+  // cannot hold it whole.
+  out.newline();
+  if (out.fits(3 + tableLines(set))) {
+    out.lines(3);
+  } else {
+    out.newSheet();
+    out.lines(2);
+  }
   boldHeading(out, 10, "Geschwindigkeit bei " + plainText(set.cadence) + " Umdrehungen/Minute", 9, 47);
-  tableHead(out, set);
-  tableRows(out, set, [&](int i, int j) {
+  table(out, set, [&](int i, int j) {
     return picture(speed(development(set.wheelsize, ringAt(set, i), sprocketAt(set, j)), set.cadence), "###.#");
   });
   out.lines(2);
@@ -108,20 +195,7 @@ void printOverview(Kit& kit, const GearSet& set) {
   PrintStream out(kit.host.printer());
   out.lines(2);
   boldHeading(out, 20, std::string("Übersicht aller Gänge"_cp), 19, 21);
-  for (const auto& page : pages) {
-    out.tab(3);
-    out.boldOn();
-    out.text(page.heading);
-    out.boldOff();
-    out.newline();
-    out.newline();
-    for (const auto& line : page.lines) {
-      if (!line.empty()) out.tab(3);
-      out.text(line);
-      out.newline();
-    }
-    out.lines(2);
-  }
+  for (const auto& page : pages) printPage(out, page);
   out.finish();
 }
 

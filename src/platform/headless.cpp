@@ -43,9 +43,8 @@ KeyPress HeadlessHost::wait(const Screen& screen) {
   return k;
 }
 
-int HeadlessHost::handover(const std::filesystem::path& program) {
-  if (int e = handoverCheck(program)) return e;
-  throw HandedOver{program};
+void HeadlessHost::checkQuit() {
+  if (++quitChecks >= quitAt && quitAt > 0) throw Quit{};
 }
 
 }  // namespace zk

@@ -15,11 +15,6 @@ struct ScriptExhausted {
   std::string screen;  // the screen as UTF-8 lines when the keys ran out
 };
 
-// Thrown by a successful hand-over, which on a real host would not return.
-struct HandedOver {
-  std::filesystem::path program;
-};
-
 class CapturePrinter : public Printer {
  public:
   void put(uint8_t b) override;
@@ -43,12 +38,15 @@ class HeadlessHost : public Host {
   Printer& printer() override { return printer_; }
   Disk& disk() override { return disk_; }
   int colours() const override { return colourCount; }
-  int handover(const std::filesystem::path& program) override;
+  // Counts the calls; throws Quit from call quitAt on (0: never).
+  void checkQuit() override;
 
   CapturePrinter& capture() { return printer_; }
   int beeps = 0;
   int colourCount = 16;
   int waits = 0;  // how often the program blocked for a key
+  int quitChecks = 0;
+  int quitAt = 0;
 
  private:
   struct Scripted {

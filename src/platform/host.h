@@ -2,9 +2,6 @@
 // It shows the screen, delivers keys, owns the printer and the disk view.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
 
 #include "platform/disk.h"
@@ -34,20 +31,10 @@ class Host {
   // Colours the display can show: 16 or more, 8, or 0 for monochrome.
   virtual int colours() const { return 16; }
 
-  // Replaces the running program by the program file at path. Returns only
-  // when that fails, with the error number to report.
-  virtual int handover(const std::filesystem::path& program) = 0;
+  // Throws Quit when the host was asked to end the program. Long work that
+  // waits for no key (a search through a large file) calls it now and then,
+  // so that the request is acted on at once.
+  virtual void checkQuit() {}
 };
-
-// What every host checks before a hand-over: 0 when program is a file this
-// process may execute, otherwise the error number to report.
-inline int handoverCheck(const std::filesystem::path& program) {
-  if (::access(program.c_str(), F_OK) != 0) return err::fileNotFound;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0) {
-    return err::notExecutable;
-  }
-  return 0;
-}
 
 }  // namespace zk

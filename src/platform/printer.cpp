@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/escp_layout.h"
+
 namespace zk {
 
 void PrintStream::text(std::string_view s) {
@@ -7,6 +9,7 @@ void PrintStream::text(std::string_view s) {
     auto b = static_cast<uint8_t>(ch);
     p_.put(b);
     if (b >= 32) ++col_;
+    if (b == '\f') line_ = 0;
   }
 }
 
@@ -19,6 +22,14 @@ void PrintStream::newline() {
   p_.put(13);
   p_.put(10);
   col_ = 1;
+  line_ = (line_ + 1) % escp::pageLines;
+}
+
+bool PrintStream::fits(int n) const { return line_ + n <= escp::pageLines; }
+
+void PrintStream::newSheet() {
+  text("\f");
+  newline();
 }
 
 void PrintStream::finish() {

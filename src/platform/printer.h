@@ -46,9 +46,20 @@ class PrintStream {
   void finish();
   int column() const { return col_; }
 
+  // Where the paper stands on its sheet (escp::pageLines lines, the first
+  // is 0). A report starts on the line after the form feed that ended the
+  // one before; continuous paper runs over onto the next sheet by itself.
+  int sheetLine() const { return line_; }
+  // Whether n more lines fit on the current sheet.
+  bool fits(int n) const;
+  // Ends the sheet early with a line holding a form feed; the report goes
+  // on on the next sheet.
+  void newSheet();
+
  private:
   Printer& p_;
   int col_ = 1;
+  int line_ = 1;
 };
 
 }  // namespace zk

@@ -1,5 +1,5 @@
 // The real terminal host: ncursesw output of the cell screen, keyboard input
-// decoded into BIOS key words, signals, resize and the program hand-over.
+// decoded into BIOS key words, signals, resize, suspend and resume.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -43,6 +43,17 @@ char finalSeq[64];                            // cursor and keypad back, after e
 std::size_t finalLen = 0;
 struct termios savedTermios;
 bool haveTermios = false;
+// Suspend and resume: the terminal as the program set it up, the bytes that
+// take it back (alternate screen, keypad mode, cursor shown), and whether
+// the whole screen must be drawn again at the next key wait.
+struct termios programTermios;
+volatile std::sig_atomic_t haveProgramTermios = 0;
+char suspendSeq[320];
+std::size_t suspendLen = 0;
+char resumeSeq[128];
+std::size_t resumeLen = 0;
+volatile std::sig_atomic_t suspended = 0;
+volatile std::sig_atomic_t repaintAsked = 0;
 
 // Gives the terminal back with write(2) alone and ends by the signal's own
 // default action: the only safe way out of a signal handler.
@@ -61,21 +72,84 @@ void restoreAndDie(int sig) {
   ::raise(sig);
 }
 
+// Wakes the key wait (from a signal handler).
+void wake() {
+  if (wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] auto n = ::write(wakeWrite, &b, 1);
+  }
+}
+
 // Signals that would end the process only ask for a clean end, which the key
 // wait carries out. Asked a second time, the clean end is evidently stuck.
 void onQuitSignal(int sig) {
   if (signalledOnce) restoreAndDie(sig);
   signalledOnce = 1;
   quitSignal = sig;
-  if (wakeWrite >= 0) {
-    int saved = errno;
-    char b = 1;
-    [[maybe_unused]] auto n = ::write(wakeWrite, &b, 1);
-    errno = saved;
-  }
+  int saved = errno;
+  wake();
+  errno = saved;
 }
 
 void onFatalSignal(int sig) { restoreAndDie(sig); }
+
+// Whether another job has the terminal (the program was continued with bg).
+bool inBackground() {
+  const pid_t front = ::tcgetpgrp(STDIN_FILENO);
+  return front > 0 && front != ::getpgrp();
+}
+
+// Sets the terminal up again after a stop, with write(2) and tcsetattr
+// alone; the key wait then repaints every cell. A program continued in the
+// background leaves the terminal to the foreground job: the key wait stops
+// it again, and it is set up when it comes back to the front.
+void resumeTerminal() {
+  repaintAsked = 1;
+  if (restoreArmed && !inBackground()) {
+    if (haveProgramTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programTermios);
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, resumeSeq, resumeLen);
+  }
+  wake();
+}
+
+// SIGCONT: after our own stop, and after a SIGSTOP that could not be caught
+// (the shell may have changed the terminal meanwhile).
+void onContinueSignal(int) {
+  int saved = errno;
+  suspended = 0;
+  resumeTerminal();
+  errno = saved;
+}
+
+// SIGTSTP: give the terminal back as on exit, then stop by the signal's own
+// default action; the program goes on here once continued.
+void onSuspendSignal(int sig) {
+  int saved = errno;
+  if (restoreArmed) {
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, suspendSeq, suspendLen);
+    if (haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+  }
+  struct sigaction dfl {};
+  struct sigaction mine {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, &mine);
+  sigset_t self, before;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  suspended = 1;
+  ::sigprocmask(SIG_UNBLOCK, &self, &before);
+  ::raise(sig);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &mine, nullptr);
+  // Not stopped after all (an orphaned process group ignores the stop), or
+  // continued without a SIGCONT handler run: set the terminal up here.
+  if (suspended) {
+    suspended = 0;
+    resumeTerminal();
+  }
+  errno = saved;
+}
 
 // Every signal whose default action ends the process. Faults cannot be
 // returned from; the others can wait for the next key wait.
@@ -91,8 +165,8 @@ constexpr int endSignals[] = {
 // the middle of a write.
 constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
 
-void setIgnored(bool ignored) {
-  for (int s : ignoredSignals) std::signal(s, ignored ? SIG_IGN : SIG_DFL);
+void ignoreSignals() {
+  for (int s : ignoredSignals) std::signal(s, SIG_IGN);
 }
 
 void installSignals() {
@@ -102,10 +176,17 @@ void installSignals() {
   sa.sa_flags = 0;  // no SA_RESTART: poll() must come back with EINTR
   for (int s : endSignals) ::sigaction(s, &sa, nullptr);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ::sigaction(s, &sa, nullptr);
+  // Stopping and going on again must not fail a read or write that was
+  // under way; poll() comes back with EINTR all the same.
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onSuspendSignal;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = onContinueSignal;
+  ::sigaction(SIGCONT, &sa, nullptr);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND;
   for (int s : faultSignals) ::sigaction(s, &sa, nullptr);
-  setIgnored(true);
+  ignoreSignals();
 }
 
 template <std::size_t N>
@@ -127,10 +208,22 @@ void appendCap(char (&buf)[N], std::size_t& len, const char* name) {
 // is loaded so that a signal handler only has to write them. CAN first: it
 // ends an escape sequence that curses may have been cut off in.
 void prepareRestore() {
-  restoreLen = finalLen = 0;
+  restoreLen = finalLen = suspendLen = resumeLen = 0;
   appendBytes(restoreSeq, restoreLen, "\030");
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCap(restoreSeq, restoreLen, cap);
   for (const char* cap : {"cnorm", "rmkx"}) appendCap(finalSeq, finalLen, cap);
+  // A stop gives the terminal back as the end does: on a terminal without
+  // an alternate screen the shell goes on below the program's last row.
+  std::memcpy(suspendSeq, restoreSeq, restoreLen);
+  suspendLen = restoreLen;
+  char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if ((rmcup == nullptr || rmcup == reinterpret_cast<char*>(-1)) && cup != nullptr &&
+      cup != reinterpret_cast<char*>(-1)) {
+    if (char* bottom = tparm(cup, Screen::rows - 1, 0)) appendBytes(suspendSeq, suspendLen, bottom);
+    appendBytes(suspendSeq, suspendLen, "\r\n");
+  }
+  for (const char* cap : {"smcup", "smkx", "cnorm"}) appendCap(resumeSeq, resumeLen, cap);
 }
 
 // The value of TERM fit for a message: printable, short.
@@ -217,6 +310,8 @@ class TerminalHost : public Host {
     }
     try {
       startCurses();
+      // What a resume puts back: raw input, no echo, as curses set it.
+      if (::tcgetattr(STDIN_FILENO, &programTermios) == 0) haveProgramTermios = 1;
     } catch (...) {
       shutdown();  // a destructor does not run for a half-made object
       throw;
@@ -236,6 +331,7 @@ class TerminalHost : public Host {
   KeyPress wait(const Screen& screen) override {
     for (;;) {
       if (quitSignal != 0) throw Quit{};
+      if (repaintAsked) resync();
       if (tooSmall()) {
         showTooSmall();
         pending_.clear();  // nobody can see what such keys would do
@@ -256,6 +352,7 @@ class TerminalHost : public Host {
   }
 
   void present(const Screen& screen) override {
+    if (repaintAsked) resync();
     if (!tooSmall()) renderer_.draw(screen);
   }
 
@@ -263,33 +360,8 @@ class TerminalHost : public Host {
   Printer& printer() override { return *printer_; }
   Disk& disk() override { return *disk_; }
   int colours() const override { return renderer_.colours(); }
-
-  int handover(const std::filesystem::path& program) override {
-    // Checked first, so that a module that cannot run leaves the screen be.
-    if (int e = handoverCheck(program)) return e;
-    // The new program replaces this one: nothing may stay buffered.
-    try {
-      printer_->close();
-    } catch (...) {
-    }
-    renderer_.release();
-    endwin();
-    const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    // The module works where the user works: in the current DOS directory,
-    // which a drive change may have moved away from where we started.
-    std::error_code ec;
-    const std::filesystem::path before = std::filesystem::current_path(ec);
-    std::filesystem::current_path(disk_->hostCwd(), ec);
-    setIgnored(false);  // an ignored signal would stay ignored in the module
-    ::execv(path.c_str(), argv);
-    int e = errno;
-    setIgnored(true);
-    if (!before.empty()) std::filesystem::current_path(before, ec);
-    // Still here: take the terminal back and repaint it at the next wait.
-    refresh();
-    renderer_.invalidate();
-    return (e == ENOENT || e == ENOTDIR) ? err::fileNotFound : err::notExecutable;
+  void checkQuit() override {
+    if (quitSignal != 0) throw Quit{};
   }
 
   void shutdown() {
@@ -343,6 +415,19 @@ class TerminalHost : public Host {
   }
 
   bool tooSmall() const { return LINES < Screen::rows || COLS < Screen::cols; }
+
+  // Back from a stop: the terminal shows nothing of ours and its cursor is
+  // visible, whatever curses believes; everything is drawn again, as after
+  // a resize.
+  void resync() {
+    // Continued in the background (bg): stop again until brought to the
+    // front, as job control stops a program that touches the terminal.
+    if (inBackground()) ::raise(SIGTTOU);
+    repaintAsked = 0;
+    curs_set(1);
+    clearok(curscr, TRUE);
+    renderer_.invalidate();
+  }
 
   void showTooSmall() {
     erase();

@@ -1,5 +1,7 @@
-// Information screens: manual, tips, closing screen, and the hand-over to the manual-printing module.
+// Information screens: manual, tips, closing screen, and the manual on paper.
 #pragma once
+
+#include <cstdint>
 
 #include "screenkit/kit.h"
 
@@ -8,7 +10,10 @@ namespace zk {
 void readmanual(Kit& kit);
 void tipstricks(Kit& kit);
 void farewell(Kit& kit);
-// Replaces the program by "zikhbdr.pbc"; error 53 when it is missing.
-void printManual(Kit& kit);
+// "Druck Handbuch": with the printer switch on, the printer request, and on
+// ENTER every topic of "lesezhb.hlp" (looked up like every help file) in
+// the order of the file as plain text; with it off, message 6. Error 53
+// when the manual is missing, 62 when it is no help file.
+void printManual(Kit& kit, int16_t printeron);
 
 }  // namespace zk

@@ -220,7 +220,7 @@ void dispatch(Kit& kit, ShellState& st) {
   switch (menugroup(kit)) {
     case 1:
       if (menuitem(kit) == 1) readmanual(kit);
-      if (menuitem(kit) == 2) printManual(kit);
+      if (menuitem(kit) == 2) printManual(kit, st.printeron);
       break;
     case 2: chooseSection(kit, st); break;
     case 3: devices(kit, st); break;

@@ -72,6 +72,9 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
     RecordReader in(f);
     bool goOn = true;
     while (goOn && !in.atEnd()) {
+      // A long search waits for no key, so a request to end the program
+      // (SIGTERM and the like) is looked for between the tours.
+      kit.host.checkQuit();
       // Tested in place: only a tour that matches is copied.
       const auto rec = in.read(tourfield::count);
       if (!tourMatch(query, rec)) continue;

@@ -39,15 +39,20 @@ fail() {
   exit 1
 }
 
+# A name for the next pane and its working directory with the demo data.
+new_pane() {
+  E2E_TARGET="s$RANDOM"
+  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
+  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+}
+
 # start TERM [ENV=VALUE ...]: runs the program in a fresh pane (80x25 unless
 # E2E_COLS/E2E_ROWS say otherwise) whose working directory is a copy of the
 # demo data.
 start() {
   local term="$1"
   shift
-  E2E_TARGET="s$RANDOM"
-  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/zirkano-e2e-XXXXXX")"
-  if [ -d "$E2E_DEMO" ]; then cp -R "$E2E_DEMO"/. "$E2E_WORK"/; fi
+  new_pane
   local envs=(-e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8")
   for kv in "$@"; do envs+=(-e "$kv"); done
   # The shell stays after the program so that its end can be checked (a
@@ -58,7 +63,25 @@ start() {
     || fail "tmux could not start"
 }
 
+# start_in_shell TERM: the same, but the program is typed into an
+# interactive shell with job control, so that it can be stopped (kill -TSTP)
+# and brought back with fg as a user does. The shell says the exit status
+# only when asked (shell_status).
+start_in_shell() {
+  local term="$1"
+  new_pane
+  tm new-session -d -s "$E2E_TARGET" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_WORK" \
+    -e "LANG=C.UTF-8" -e "LC_ALL=C.UTF-8" "PS1='\\$ ' TERM='$term' exec bash --norc --noprofile -i" \
+    || fail "tmux could not start"
+  wait_until "no shell prompt" cursor_at 1 3
+  send "'$E2E_PROGRAM'" Enter
+}
+
 send() { tm send-keys -t "$E2E_TARGET" "$@"; }
+
+# shell_status: asks the shell of start_in_shell for the program's exit
+# status, which then shows as "[exit N]".
+shell_status() { send 'echo "[exit $?]"' Enter; }
 
 # What the pane shows: a text anywhere, a text in row N (1-based), the
 # cursor at ROW COL (1-based).
@@ -83,6 +106,19 @@ wait_until() {
     sleep 0.1
   done
   fail "$what"
+}
+
+# wait_screen WHAT SCREEN: waits until the pane shows exactly SCREEN (a
+# capture taken before); fails with WHAT and the rows that differ.
+same_screen() { [ "$(pane)" = "$1" ]; }
+wait_screen() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -le $deadline ]; do
+    if same_screen "$2"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1; expected < > shown:
+$(diff <(printf '%s\n' "$2") <(pane))"
 }
 
 # wait_for TEXT, wait_gone TEXT, wait_line N TEXT, wait_cursor ROW COL.

@@ -104,6 +104,71 @@ scenario_sigpipe_ignored() {
   ends_on_sigterm
 }
 
+# stopped_at_pulldown SIG: the program, started from an interactive shell,
+# is stopped by SIG at an open pull-down. Sets `before` (the screen then)
+# and `pid`, which the caller declares local.
+stopped_at_pulldown() {
+  start_in_shell xterm-256color
+  welcome_then_status
+  step i "Druck Handbuch"
+  # The pull-down's bottom line is the last row it draws.
+  wait_line 6 "└────────────────┘"
+  before="$(pane)"
+  pid="$(program_pid)"
+  [ -n "$pid" ] || fail "program is not running"
+  kill "-$1" "$pid"
+  wait_for "Stopped"
+}
+
+# back_with_fg: fg brings back the whole screen of stopped_at_pulldown.
+back_with_fg() {
+  send fg Enter
+  wait_screen "the whole screen did not come back after fg" "$before"
+  in_alternate_screen || fail "not in the alternate screen after fg"
+}
+
+# stopped_and_back SIG: stopped by SIG, the program comes back whole with
+# fg, also when the shell cleared the screen meanwhile; its keys work.
+stopped_and_back() {
+  local before pid
+  stopped_at_pulldown "$1"
+  send clear Enter
+  wait_gone "Druck Handbuch"
+  back_with_fg
+  step Escape "F10-Abbruch"
+  wait_gone "Druck Handbuch"
+  kill -TERM "$pid"
+  wait_until "the program did not end on SIGTERM" [ -z "$(program_pid)" ]
+  shell_status
+  wait_for "[exit 143]"
+  expect_given_back "SIGTERM after fg"
+}
+
+scenario_suspend_and_resume() {
+  describe "SIGTSTP gives the terminal back, fg brings the whole screen back"
+  stopped_and_back TSTP
+}
+
+scenario_stop_signal_and_resume() {
+  describe "after a SIGSTOP, which cannot be caught, fg brings the whole screen back"
+  stopped_and_back STOP
+}
+
+scenario_resumed_in_background() {
+  describe "continued in the background (bg), the program stops again without drawing; fg brings it back"
+  local before pid
+  stopped_at_pulldown TSTP
+  # The shell tells at once when the job stops again.
+  send "clear; set -b" Enter
+  wait_gone "Stopped"
+  send bg Enter
+  wait_for "Stopped"
+  expect_absent "Druck Handbuch"
+  back_with_fg
+  kill -TERM "$pid"
+  wait_until "the program did not end on SIGTERM" [ -z "$(program_pid)" ]
+}
+
 scenario_refuse_dumb_terminal() { refused dumb "terminal type \"dumb\" (TERM) cannot move the cursor"; }
 scenario_refuse_unknown_terminal() { refused nonsense "unknown terminal type \"nonsense\" (TERM)"; }
 

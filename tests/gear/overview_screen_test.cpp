@@ -29,20 +29,24 @@ TEST_F(GearOverviewScreen, PageOneIsTheMatrix) {
   test::expectGolden("gear/overview_2x12_page1.txt", screen());
 }
 
-// Page 2 holds 33 lines: the first 20 are shown, Down moves them by one.
+// Page 2 holds 33 lines: the first 20 are shown, Down moves them by one
+// under the heading and the column head (rows 4-7), which stay.
 TEST_F(GearOverviewScreen, PageTwoIsTheSortedListAndScrolls) {
   EXPECT_FALSE(run(road() + "{F7}{PgDn}"));
   EXPECT_EQ(at(24, 34, 15), " Seite 2 von 2 ");
   EXPECT_EQ(at(24, 59, 20), " Zeilen 1-20 von 33 ");
   test::expectGolden("gear/overview_2x12_page2.txt", screen());
-  const std::string row5 = row(5), row6 = row(6);
+  const std::string head = row(4) + row(5) + row(6) + row(7), row9 = row(9), row10 = row(10);
   EXPECT_FALSE(run(road() + "{F7}{PgDn}{Down}"));
-  EXPECT_EQ(row(4), row5);
-  EXPECT_EQ(row(5), row6);
-  EXPECT_EQ(at(24, 59, 20), " Zeilen 2-21 von 33 ");
+  EXPECT_EQ(row(4) + row(5) + row(6) + row(7), head);
+  EXPECT_EQ(row(8), row9);
+  EXPECT_EQ(row(9), row10);
+  EXPECT_EQ(at(24, 59, 20), " Zeilen 6-21 von 33 ");
   // The last line shown is the end of the page; Down does no more.
   EXPECT_FALSE(run(road() + "{F7}{PgDn}" + test::times(20, "{Down}")));
-  EXPECT_EQ(at(24, 58, 21), " Zeilen 14-33 von 33 ");
+  EXPECT_EQ(at(24, 58, 21), " Zeilen 18-33 von 33 ");
+  EXPECT_EQ(row(4) + row(5) + row(6) + row(7), head);
+  EXPECT_NE(row(8).find("   14     34      13"), std::string::npos);
   EXPECT_NE(row(20).find("Abstand    = zum nächsten Gang in Prozent der Entfaltung"), std::string::npos);
   EXPECT_NE(row(23).find("kleinstes Blatt mit den zwei kleinsten Ritzeln"), std::string::npos);
   // PgUp goes back to page 1 as it was.

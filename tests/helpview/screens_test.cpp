@@ -99,22 +99,5 @@ TEST_F(Screens, ManualTipsAndFarewell) {
   EXPECT_EQ(host.beeps, 0);
 }
 
-TEST_F(Screens, PrintManualHandsOverOrRaises53Or75) {
-  EXPECT_RUNTIME_ERROR(err::fileNotFound, printManual(kit));
-  // There, but not a program this process may start.
-  std::filesystem::create_directory(dir.path / "zikhbdr.pbc");
-  EXPECT_RUNTIME_ERROR(err::notExecutable, printManual(kit));
-  std::filesystem::remove(dir.path / "zikhbdr.pbc");
-  auto path = dir.write("ZIKHBDR.PBC", "x");
-  EXPECT_RUNTIME_ERROR(err::notExecutable, printManual(kit));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  try {
-    printManual(kit);
-    ADD_FAILURE() << "returned";
-  } catch (const HandedOver& h) {
-    EXPECT_EQ(h.program, path);
-  }
-}
-
 }  // namespace
 }  // namespace zk::test

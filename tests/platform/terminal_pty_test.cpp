@@ -321,52 +321,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "zirkano: TERM is not set"}),
     test::CaseName());
 
-TEST(TerminalPty, HandoverErrors) {
-  test::TempDir dir;
-  auto plainFile = dir.write("ZIKHBDR.PBC", "not a program");
-  auto noFormat = dir.write("other.pbc", "not a program either");
-  std::filesystem::permissions(noFormat, std::filesystem::perms::owner_all);
-  auto missing = dir.path / "missing.pbc";
-  EXPECT_EQ(onPty([&](Host& h) { return h.handover(missing); }), err::fileNotFound);
-  EXPECT_EQ(onPty([&](Host& h) { return h.handover(plainFile); }), err::notExecutable);
-  EXPECT_EQ(onPty([&](Host& h) { return h.handover(noFormat); }), err::notExecutable);
-  EXPECT_EQ(onPty([&](Host& h) { return h.handover(dir.path); }), err::notExecutable);
-}
-
-TEST(TerminalPty, HandoverRunsTheProgram) {
-  test::TempDir dir;
-  auto marker = dir.path / "ran";
-  auto ignored = dir.path / "ignored";
-  auto prog = dir.write("zikhbdr.pbc", "#!/bin/sh\necho \"$0\" > '" + marker.string() +
-                                           "'\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > '" +
-                                           ignored.string() + "'\nexit 7\n");
-  std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
-  EXPECT_EQ(onPty([&](Host& h) { return h.handover(prog); }), 7);
-  EXPECT_EQ(dir.read("ran"), prog.string() + "\n");
-  // The signals this program ignores are the module's to decide.
-  const unsigned long long mask = std::stoull(dir.read("ignored"), nullptr, 16);
-  EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0U);
-  EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0U);
-}
-
-// After a change of directory the module starts in the new current
-// directory, not in the one the program was started from.
-TEST(TerminalPty, HandoverStartsInTheCurrentDosDirectory) {
-  test::TempDir dir;
-  std::filesystem::create_directory(dir.path / "SUB");
-  auto marker = dir.path / "where";
-  auto prog = dir.write("SUB/zikhbdr.pbc", "#!/bin/sh\npwd > '" + marker.string() + "'\nexit 3\n");
-  std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path);
-  int rc = onPty([&](Host& h) {
-    h.disk().chdir("SUB");
-    return h.handover(h.disk().resolve("zikhbdr.pbc"));
-  });
-  std::filesystem::current_path(cwd);
-  EXPECT_EQ(rc, 3);
-  EXPECT_EQ(dir.read("where"), std::filesystem::canonical(dir.path / "SUB").string() + "\n");
-}
-
 }  // namespace
 }  // namespace zk

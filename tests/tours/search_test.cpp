@@ -284,5 +284,23 @@ TEST(DemoFile, ReadsWholeAndIsSearchable) {
   EXPECT_EQ(printedcountries(host.capture().bytes), std::vector<std::string>{"Deutschland"});
 }
 
+// A request to end the program (SIGTERM) is acted on during a long search,
+// between two tours, not only when the file has been read to its end.
+TEST(SearchQuit, EndsTheSearchBetweenTours) {
+  Search s;
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += quotedrecord(tourrecord({"Schweiz", "Bodensee", "Konstanz - Bregenz"}));
+  s.dir.write("touren.tou", many);
+  s.host.quitAt = 3;
+  EXPECT_THROW(s.run(1, "Island", ""), Quit);
+  EXPECT_EQ(s.host.quitChecks, 3);
+  // Without the request the same search reads all 2000 tours.
+  Search all;
+  all.dir.write("touren.tou", many);
+  EXPECT_FALSE(all.run(1, "Island", ""));
+  EXPECT_NE(all.screen().find("Kein entsprechender (mehr)"), std::string::npos);
+  EXPECT_EQ(all.host.quitChecks, 2000);
+}
+
 }  // namespace
 }  // namespace zk

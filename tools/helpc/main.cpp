@@ -22,9 +22,7 @@ const zk::cli::Command command{"zirkano-helpc",
                                "Warnungen stehen als „datei:zeile: error: text“ auf der Standardfehlerausgabe.",
                                {{"--strict", "nicht erreichbare Themen sind Fehler statt Warnungen"}},
                                "Exit-Status: 0 Hilfedatei geschrieben, 1 Fehler in der Quelle oder beim Lesen\n"
-                               "oder Schreiben, 2 Aufruffehler.\n"
-                               "\n"
-                               "Mehr in „man zirkano-helpc“."};
+                               "oder Schreiben, 2 Aufruffehler."};
 
 struct Call {
   zk::helpc::Options opts;

@@ -25,13 +25,14 @@
 
 namespace {
 
-const zk::cli::Command command{
-    "zirkano-prn2pdf",
-    {"DRUCKDATEI PDFDATEI"},
-    "Wandelt die Druckausgabe von Zirkano (z. B. ZIRKANO.PRN) in eine PDF-Datei um, eine A4-Seite je\n"
-    "gedruckter Seite. \"-\" liest die Standardeingabe oder schreibt auf die Standardausgabe.",
-    {},
-    "Exit-Status: 0 geschrieben, 1 Fehler beim Lesen, Erzeugen oder Schreiben, 2 Aufruffehler."};
+const zk::cli::Command command{"zirkano-prn2pdf",
+                               {"DRUCKDATEI PDFDATEI"},
+                               "Wandelt die Druckausgabe von Zirkano (z. B. ZIRKANO.PRN) in eine PDF-Datei um,\n"
+                               "eine A4-Seite je gedruckter Seite. \"-\" liest die Standardeingabe oder schreibt\n"
+                               "auf die Standardausgabe.",
+                               {},
+                               "Exit-Status: 0 geschrieben, 1 Fehler beim Lesen, Erzeugen oder Schreiben,\n"
+                               "2 Aufruffehler."};
 
 void complain(const char* what, const char* name, int error) {
   std::fprintf(stderr, "zirkano-prn2pdf: %s %s: %s\n", name, what, std::strerror(error));
