@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/cli.h"
-#include "platform/printers.h"
 #include "platform/terminal.h"
+#include "print/printers.h"
 #include "shell/shell.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gear/overview.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/escp_layout.h"
+#include "print/escp_layout.h"
 #include "support/cases.h"
 #include "support/harness.h"
 

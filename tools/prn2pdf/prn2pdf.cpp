@@ -19,9 +19,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cli.h"
-#include "platform/escp_pdf.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
+#include "print/escp_pdf.h"
 
 namespace {
 

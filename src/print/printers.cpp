@@ -1,4 +1,4 @@
-#include "platform/printers.h"
+#include "print/printers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,8 +24,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/escp_layout.h"
 #include "platform/files.h"
+#include "print/escp_layout.h"
 
 extern char** environ;
 
