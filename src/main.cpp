@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/cli.h"
-#include "platform/terminal.h"
 #include "print/printers.h"
 #include "shell/shell.h"
+#include "terminal/terminal.h"
 
 namespace {
 

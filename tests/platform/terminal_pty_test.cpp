@@ -18,9 +18,9 @@
 
 #include "platform/errors.h"
 #include "platform/headless.h"
-#include "platform/terminal.h"
 #include "support/cases.h"
 #include "support/harness.h"
+#include "terminal/terminal.h"
 
 namespace zk {
 namespace {

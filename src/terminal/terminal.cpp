@@ -1,6 +1,6 @@
 // The real terminal host: ncursesw output of the cell screen, keyboard input
 // decoded into BIOS key words, signals, resize, suspend and resume.
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -21,8 +21,8 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/term_keys.h"
-#include "platform/term_render.h"
+#include "terminal/term_keys.h"
+#include "terminal/term_render.h"
 
 namespace zk {
 
