@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screenkit/helpformat.h"
+#include "platform/helpformat.h"
 #include "screenkit/kit.h"
 
 namespace zk::test {
