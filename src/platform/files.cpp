@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/errors.h"
 
@@ -44,9 +43,14 @@ int writeAll(int fd, std::string_view bytes, off_t at, int timeoutMs) {
   return 0;
 }
 
-namespace {
+ssize_t readAt(int fd, char* buf, std::size_t n, off_t at) {
+  for (;;) {
+    ssize_t got = ::pread(fd, buf, n, at);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
 
-constexpr char ctrlZ = 26;
+namespace {
 
 // Refuses anything but a plain file (a directory gets dirError, a device or
 // pipe 57), closing fd then.
@@ -72,18 +76,6 @@ int openPlain(const std::filesystem::path& path, int flags, int dirError) {
   requirePlain(fd, dirError);
   return fd;
 }
-
-// Reads up to n bytes at offset; -1 on a read error.
-ssize_t readAt(int fd, char* buf, std::size_t n, off_t at) {
-  for (;;) {
-    ssize_t got = ::pread(fd, buf, n, at);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-int writeAt(int fd, std::string_view bytes, off_t at) { return writeAll(fd, bytes, at); }
-
-bool isWhite(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == ctrlZ; }
 
 // Takes the file's exclusive lock, waiting a few seconds for another holder.
 void lockOrWait(int fd) {
@@ -169,172 +161,24 @@ int InFile::peekPast(std::string_view skip) {
   }
 }
 
-namespace {
-
-// Opens a data file for appending, creating it when missing (created tells
-// which), and takes its lock. A file removed while its lock was waited for
-// (a writer that had just created it failed) is opened anew.
-int openLocked(const std::filesystem::path& path, bool& created) {
+LockedFile openLocked(const std::filesystem::path& hostPath) {
   for (;;) {
-    created = false;
-    int fd = openNonBlocking(path, O_RDWR);
+    LockedFile file;
+    int fd = openNonBlocking(hostPath, O_RDWR);
     if (fd < 0 && errno == ENOENT) {
-      fd = openNonBlocking(path, O_RDWR | O_CREAT | O_EXCL);
-      created = fd >= 0;
+      fd = openNonBlocking(hostPath, O_RDWR | O_CREAT | O_EXCL);
+      file.created = fd >= 0;
       // Made by another writer just now, or a link to a file yet to come.
-      if (fd < 0 && errno == EEXIST) fd = openNonBlocking(path, O_RDWR | O_CREAT);
+      if (fd < 0 && errno == EEXIST) fd = openNonBlocking(hostPath, O_RDWR | O_CREAT);
     }
     if (fd < 0) raise(errorForErrno(errno));
     requirePlain(fd, err::permissionDenied);
+    file.fd.reset(fd);
+    lockOrWait(file.fd.get());
     struct stat st {};
-    try {
-      lockOrWait(fd);
-      if (::fstat(fd, &st) != 0) raise(errorForErrno(errno));
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (st.st_nlink > 0) return fd;
-    ::close(fd);
+    if (::fstat(file.fd.get(), &st) != 0) raise(errorForErrno(errno));
+    if (st.st_nlink > 0) return file;
   }
-}
-
-// The bytes from `from` to `to` of fd.
-std::string readRange(int fd, off_t from, off_t to) {
-  std::string bytes(static_cast<std::size_t>(std::max<off_t>(to - from, 0)), '\0');
-  if (!bytes.empty() && readAt(fd, bytes.data(), bytes.size(), from) != static_cast<ssize_t>(bytes.size())) {
-    raise(err::deviceIo);
-  }
-  return bytes;
-}
-
-// Where the first record goes behind a quoted last field: behind the first
-// line end in the white space after its quote; when there is none, behind
-// that white space (blanks stay where they were) and after a new CR LF.
-off_t behindQuote(std::string_view white, off_t from, std::string& lineEnd) {
-  const auto eol = white.find_first_of("\r\n");
-  if (eol == std::string_view::npos) {
-    lineEnd = "\r\n";
-    return from + static_cast<off_t>(white.size());
-  }
-  std::size_t keep = eol + 1;
-  if (white[eol] == '\r' && keep < white.size() && white[keep] == '\n') ++keep;
-  return from + static_cast<off_t>(keep);
-}
-
-}  // namespace
-
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath, EndReader readEnd)
-    : path_(hostPath), readEnd_(readEnd) {
-  fd_ = openLocked(hostPath, created_);
-  try {
-    inspect();
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
-}
-
-void RecordAppender::inspect() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) raise(errorForErrno(errno));
-  oldSize_ = st.st_size;
-  InFile in(fd_);
-  const DataEnd end = readEnd_(in);
-  if (end.mark >= 0) checkBehindMark(end.mark);
-  mark_ = end.mark >= 0;
-  fields_ = end.fields;
-  const off_t white = end.mark >= 0 ? end.mark : oldSize_;  // where the white space behind the fields ends
-  switch (end.last) {
-    case DataEnd::Last::comma:
-    case DataEnd::Last::openQuote: raise(err::endsInRecord);
-    case DataEnd::Last::none: keep_ = 0; break;
-    case DataEnd::Last::lineEnd: keep_ = end.after; break;
-    case DataEnd::Last::unquoted:
-      // Its blanks belong to it and it runs on over line feeds: only a CR
-      // ends it.
-      keep_ = end.after;
-      lineEnd_ = "\r\n";
-      break;
-    case DataEnd::Last::quote: keep_ = behindQuote(readRange(fd_, end.after, white), end.after, lineEnd_); break;
-  }
-  end_ = keep_;
-  tail_ = readRange(fd_, keep_, oldSize_);
-}
-
-// Appending would hide whatever stands behind the mark.
-void RecordAppender::checkBehindMark(off_t mark) {
-  std::vector<char> chunk(65536);
-  for (off_t at = mark + 1;;) {
-    ssize_t got = readAt(fd_, chunk.data(), chunk.size(), at);
-    if (got < 0) raise(errorForErrno(errno));
-    if (got == 0) return;
-    if (!std::all_of(chunk.data(), chunk.data() + got, isWhite)) raise(err::dataAfterEnd);
-    at += got;
-  }
-}
-
-void RecordAppender::restoreTail() {
-  // Every record of the run lies behind keep_; the error being raised is
-  // what counts, so failures here are not reported again.
-  [[maybe_unused]] int e = writeAt(fd_, tail_, keep_);
-  [[maybe_unused]] int t = ::ftruncate(fd_, oldSize_);
-  if (!created_ || oldSize_ > 0) return;
-  // A file this run created holds nothing: it goes, unless its name now
-  // stands for another file. A writer waiting for the lock opens it anew.
-  struct stat mine {
-  }, named{};
-  if (::fstat(fd_, &mine) == 0 && ::stat(path_.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
-      mine.st_dev == named.st_dev) {
-    ::unlink(path_.c_str());
-  }
-}
-
-void RecordAppender::append(std::string_view recordBytes) {
-  const bool first = !appended_;
-  if (first && fields_ > 0) {
-    InFile record(recordBytes);
-    const std::size_t width = readEnd_(record).fields;
-    if (width > 0 && fields_ % width != 0) raise(err::endsInRecord);
-  }
-  std::string bytes = first ? lineEnd_ : std::string();
-  bytes += recordBytes;
-  // The mark goes with every record, so the file is whole after each one.
-  if (mark_) bytes += ctrlZ;
-  const off_t fileEnd = end_ + static_cast<off_t>(bytes.size());
-  int e = writeAt(fd_, bytes, end_);
-  if (e == 0 && first && fileEnd < oldSize_ && ::ftruncate(fd_, fileEnd) != 0) e = errno;
-  if (e != 0) {
-    if (first) {
-      restoreTail();
-    } else {
-      // Cut back to the previous record and the mark behind it.
-      const std::string mark = mark_ ? std::string(1, ctrlZ) : std::string();
-      [[maybe_unused]] int m = writeAt(fd_, mark, end_);
-      [[maybe_unused]] int t = ::ftruncate(fd_, end_ + static_cast<off_t>(mark.size()));
-    }
-    raise(errorForErrno(e));
-  }
-  end_ = fileEnd - (mark_ ? 1 : 0);
-  appended_ = true;
-}
-
-void RecordAppender::finish() {
-  if (fd_ < 0) return;
-  // One sync for the whole run.
-  if (appended_ && ::fsync(fd_) != 0 && errno != EINVAL) {
-    int e = errno;
-    restoreTail();
-    ::close(std::exchange(fd_, -1));
-    raise(errorForErrno(e));
-  }
-  if (::close(std::exchange(fd_, -1)) != 0) raise(errorForErrno(errno));
-}
-
-RecordAppender::~RecordAppender() {
-  if (fd_ < 0) return;
-  if (appended_) ::fsync(fd_);
-  ::close(fd_);
 }
 
 }  // namespace zk

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 
+#include "datafile/appender.h"
 #include "datafile/datafile.h"
 #include "platform/errors.h"
 #include "platform/files.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "datafile/appender.h"
 #include "platform/atomic_file.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
