@@ -52,15 +52,11 @@ ssize_t readAt(int fd, char* buf, std::size_t n, off_t at) {
 
 namespace {
 
-// Refuses anything but a plain file (a directory gets dirError, a device or
-// pipe 57), closing fd then.
+// Refuses anything but a plain file: a directory gets dirError, a device or
+// pipe 57.
 void requirePlain(int fd, int dirError) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    bool dir = S_ISDIR(st.st_mode);
-    ::close(fd);
-    raise(dir ? dirError : err::deviceIo);
-  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) raise(S_ISDIR(st.st_mode) ? dirError : err::deviceIo);
 }
 
 // Opens without blocking: a named pipe without a partner must not hang the
@@ -70,10 +66,10 @@ int openNonBlocking(const std::filesystem::path& path, int flags) {
 }
 
 // Opens a file for a data operation and refuses anything but a plain file.
-int openPlain(const std::filesystem::path& path, int flags, int dirError) {
-  int fd = openNonBlocking(path, flags);
-  if (fd < 0) raise(errorForErrno(errno));
-  requirePlain(fd, dirError);
+UniqueFd openPlain(const std::filesystem::path& path, int flags, int dirError) {
+  UniqueFd fd(openNonBlocking(path, flags));
+  if (!fd) raise(errorForErrno(errno));
+  requirePlain(fd.get(), dirError);
   return fd;
 }
 
@@ -97,12 +93,12 @@ void lockOrWait(int fd) {
 InFile::InFile(const Disk& disk, std::string_view dosname, std::size_t blockSize)
     : buf_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
       size_(std::max<std::size_t>(blockSize, 1)) {
-  fd_ = openPlain(disk.resolve(dosname), O_RDONLY, err::fileNotFound);
+  owned_ = openPlain(disk.resolve(dosname), O_RDONLY, err::fileNotFound);
+  fd_ = owned_.get();
 }
 
 InFile::InFile(int fd, std::size_t blockSize)
     : fd_(fd),
-      owned_(false),
       buf_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
       size_(std::max<std::size_t>(blockSize, 1)) {}
 
@@ -112,10 +108,6 @@ InFile::InFile(std::string_view bytes)
       size_(std::max<std::size_t>(bytes.size(), 1)),
       len_(bytes.size()) {
   std::memcpy(buf_.get(), bytes.data(), bytes.size());
-}
-
-InFile::~InFile() {
-  if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 bool InFile::more() {
@@ -163,17 +155,15 @@ int InFile::peekPast(std::string_view skip) {
 
 LockedFile openLocked(const std::filesystem::path& hostPath) {
   for (;;) {
-    LockedFile file;
-    int fd = openNonBlocking(hostPath, O_RDWR);
-    if (fd < 0 && errno == ENOENT) {
-      fd = openNonBlocking(hostPath, O_RDWR | O_CREAT | O_EXCL);
-      file.created = fd >= 0;
+    LockedFile file{UniqueFd(openNonBlocking(hostPath, O_RDWR))};
+    if (!file.fd && errno == ENOENT) {
+      file.fd.reset(openNonBlocking(hostPath, O_RDWR | O_CREAT | O_EXCL));
+      file.created = static_cast<bool>(file.fd);
       // Made by another writer just now, or a link to a file yet to come.
-      if (fd < 0 && errno == EEXIST) fd = openNonBlocking(hostPath, O_RDWR | O_CREAT);
+      if (!file.fd && errno == EEXIST) file.fd.reset(openNonBlocking(hostPath, O_RDWR | O_CREAT));
     }
-    if (fd < 0) raise(errorForErrno(errno));
-    requirePlain(fd, err::permissionDenied);
-    file.fd.reset(fd);
+    if (!file.fd) raise(errorForErrno(errno));
+    requirePlain(file.fd.get(), err::permissionDenied);
     lockOrWait(file.fd.get());
     struct stat st {};
     if (::fstat(file.fd.get(), &st) != 0) raise(errorForErrno(errno));

@@ -42,7 +42,6 @@ class InFile {
   explicit InFile(int fd, std::size_t blockSize = defaultBlock);
   // Reads bytes held in memory as a file holding them would be read.
   explicit InFile(std::string_view bytes);
-  ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
@@ -67,8 +66,8 @@ class InFile {
   bool more();
 
  private:
-  int fd_ = -1;  // none for bytes in memory
-  bool owned_ = true;
+  UniqueFd owned_;    // the file opened by name
+  int fd_ = -1;       // none for bytes in memory
   off_t bufEnd_ = 0;  // file offset just behind the buffered bytes
   std::unique_ptr<char[]> buf_;
   std::size_t size_ = 0, pos_ = 0, len_ = 0;
