@@ -1,7 +1,7 @@
 # The program's layers. Each folder under src/ is a library of its own that
 # sees (and links) only itself and the layers named below it: its include
 # root is a folder of links to exactly those folders, so an #include that
-# points up or sideways does not compile.
+# points up or sideways does not compile (the test "layers" checks it).
 #
 #   main        <- picks the terminal host and the printer destination
 #   shell       <- start-up, main menu, dispatch, checklists
