@@ -1,6 +1,7 @@
 // Files on the DOS view of the disk: a buffered reader that raises the
-// run-time error numbers, whole writes, and files held under a lock. What a
-// data file holds is datafile/'s business.
+// run-time error numbers, whole writes, and files held under a lock. They
+// know bytes only: records, fields and the end mark are the data-file
+// format's.
 #pragma once
 
 #include <sys/types.h>
