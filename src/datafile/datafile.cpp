@@ -1,12 +1,11 @@
 #include "datafile/datafile.h"
 
-#include "datafile/appender.h"
-
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "datafile/appender.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/text.h"
