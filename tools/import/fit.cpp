@@ -241,22 +241,32 @@ class Records {
 
 // Most of a file: data messages with a normal header that nothing is read
 // from, one after the other. Passes over them, noting only their timestamps
-// for a compressed one; stops before any other record. Kept apart and
-// small, because each message's size waits for its header to be read.
+// for a compressed one; stops before any other record. Where a message's
+// size depends on its header, each waits for the one before it to be read;
+// within a run of messages of one type (a device writes its records one
+// after the other) the size is known and the processor runs ahead.
 void Records::passOver() {
   const unsigned char* p = p_;
   std::uint32_t last = laststamp_;
   while (p < end_ && *p < 0x40) {
-    const Pass& s = pass_[*p & 0x0F];
-    if (s.step == 0 || static_cast<std::size_t>(end_ - p) < s.step) break;
-    if (s.stampat >= 0) {
-      const unsigned char* t = p + 1 + s.stampat;
-      const std::uint32_t stamp =
-          s.big ? std::uint32_t{t[0]} << 24 | std::uint32_t{t[1]} << 16 | std::uint32_t{t[2]} << 8 | t[3]
-                : std::uint32_t{t[3]} << 24 | std::uint32_t{t[2]} << 16 | std::uint32_t{t[1]} << 8 | t[0];
-      if (stamp != 0xFFFFFFFF) last = stamp;
-    }
-    p += s.step;
+    const std::uint8_t header = *p;
+    const Pass s = pass_[header & 0x0F];
+    if (s.step == 0) break;
+    do {
+      if (static_cast<std::size_t>(end_ - p) < s.step) {
+        p_ = p;
+        laststamp_ = last;
+        return;
+      }
+      if (s.stampat >= 0) {
+        const unsigned char* t = p + 1 + s.stampat;
+        const std::uint32_t stamp =
+            s.big ? std::uint32_t{t[0]} << 24 | std::uint32_t{t[1]} << 16 | std::uint32_t{t[2]} << 8 | t[3]
+                  : std::uint32_t{t[3]} << 24 | std::uint32_t{t[2]} << 16 | std::uint32_t{t[1]} << 8 | t[0];
+        if (stamp != 0xFFFFFFFF) last = stamp;
+      }
+      p += s.step;
+    } while (p < end_ && *p == header);
   }
   p_ = p;
   laststamp_ = last;
