@@ -220,7 +220,8 @@ DataEnd dataEnd(InFile& f) {
   return end;
 }
 
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath) : RecordAppender(hostPath, dataEnd) {}
+RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known)
+    : RecordAppender(hostPath, dataEnd, known) {}
 
 std::string readfield(InFile& f) { return std::string(RecordReader(f).read(1)[0]); }
 

@@ -224,23 +224,34 @@ off_t behindQuote(std::string_view white, off_t from, std::string& lineEnd) {
 
 }  // namespace
 
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath, EndReader readEnd)
+FileStamp stampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+RecordAppender::RecordAppender(const std::filesystem::path& hostPath, EndReader readEnd, const AppendedFile* known)
     : path_(hostPath), readEnd_(readEnd) {
   fd_ = openLocked(hostPath, created_);
   try {
-    inspect();
+    inspect(known);
   } catch (...) {
     ::close(fd_);
     throw;
   }
 }
 
-void RecordAppender::inspect() {
+void RecordAppender::inspect(const AppendedFile* known) {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) raise(errorForErrno(errno));
   oldSize_ = st.st_size;
-  InFile in(fd_);
-  const DataEnd end = readEnd_(in);
+  found_ = stampOf(st);
+  DataEnd end;
+  if (known && known->stamp == found_) {
+    end = known->end;  // no other writer since the earlier appender
+  } else {
+    InFile in(fd_);
+    end = readEnd_(in);
+  }
+  now_ = end;
   if (end.mark >= 0) checkBehindMark(end.mark);
   mark_ = end.mark >= 0;
   fields_ = end.fields;
@@ -298,6 +309,7 @@ void RecordAppender::append(std::string_view recordBytes) {
     if (width > 0 && fields_ % width != 0) raise(err::endsInRecord);
   }
   std::string bytes = first ? lineEnd_ : std::string();
+  const off_t recordAt = end_ + static_cast<off_t>(bytes.size());
   bytes += recordBytes;
   // The mark goes with every record, so the file is whole after each one.
   if (mark_) bytes += ctrlZ;
@@ -305,6 +317,7 @@ void RecordAppender::append(std::string_view recordBytes) {
   int e = writeAt(fd_, bytes, end_);
   if (e == 0 && first && fileEnd < oldSize_ && ::ftruncate(fd_, fileEnd) != 0) e = errno;
   if (e != 0) {
+    now_.reset();
     if (first) {
       restoreTail();
     } else {
@@ -317,6 +330,26 @@ void RecordAppender::append(std::string_view recordBytes) {
   }
   end_ = fileEnd - (mark_ ? 1 : 0);
   appended_ = true;
+  follow(recordBytes, recordAt);
+}
+
+void RecordAppender::follow(std::string_view recordBytes, off_t at) {
+  if (!now_) return;
+  DataEnd own;  // the record's fields read on their own
+  try {
+    InFile record(recordBytes);
+    own = readEnd_(record);
+  } catch (const RuntimeError&) {
+    now_.reset();
+    return;
+  }
+  // A record that ends with its line end is read in the file as on its
+  // own, since the reader starts it at the beginning of a line.
+  if (own.fields > 0 && own.last == DataEnd::Last::lineEnd && own.after == static_cast<off_t>(recordBytes.size())) {
+    now_ = DataEnd{own.last, now_->fields + own.fields, at + own.after, mark_ ? end_ : -1};
+  } else {
+    now_.reset();
+  }
 }
 
 void RecordAppender::finish() {
@@ -328,7 +361,12 @@ void RecordAppender::finish() {
     ::close(std::exchange(fd_, -1));
     raise(errorForErrno(e));
   }
-  if (::close(std::exchange(fd_, -1)) != 0) raise(errorForErrno(errno));
+  struct stat st {};
+  if (now_ && ::fstat(fd_, &st) == 0) left_ = AppendedFile{stampOf(st), *now_};
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    left_.reset();
+    raise(errorForErrno(errno));
+  }
 }
 
 RecordAppender::~RecordAppender() {
