@@ -1,0 +1,30 @@
+#!/bin/sh
+# Training statistics against the evaluation of the training log:
+# the statistics of one rider by month, week and year next to the
+# evaluation of the same rider over the same generated training file of
+# 20,000 and 200,000 rides (eight riders). CPU time (user + system) of each
+# as a child process, the median of RUNS interleaved runs, and the ratio to
+# the evaluation; peak memory shows whether the statistics keep only the
+# sums of the periods.
+#   bench/training_stats.sh [BUILD_DIR [RUNS]]
+# Without BUILD_DIR an optimised tree build-bench/ is configured (once).
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$src/build-bench}
+runs=${2:-7}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF -DZIRKANO_BENCH=ON >/dev/null
+fi
+ninja -C "$build" -j2 training_stats_bench >/dev/null
+bin=$build/bench/training_stats_bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "median of $runs runs"
+for n in 20000 200000; do
+  file=$work/RIDES$n.TRA
+  "$bin" gen "$n" "$file"
+  echo
+  echo "== $n rides, $(($(wc -c <"$file") / 1000000)) MB"
+  "$bin" compare "$runs" "$file"
+done
