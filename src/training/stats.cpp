@@ -84,6 +84,8 @@ std::optional<Date> readDate(std::string_view text) {
   auto y = number(s, digits, digits);
   if (!y || (digits != 2 && digits != 4)) return std::nullopt;
   if (digits == 2) *y += *y < 80 ? 2000 : 1900;
+  // "0026" is a slip of the keyboard, not a ride in the first millennium.
+  if (*y < 1000) return std::nullopt;
   const Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
   if (!date.ok()) return std::nullopt;
   return date;

@@ -21,8 +21,9 @@ using Date = std::chrono::year_month_day;
 
 // A date as people type it: day.month.year with one or two digits for day
 // and month and two or four for the year ("05.04.2026", "5.4.2026",
-// "5.4.26"), blanks around it. Two-digit years 00-79 are 20xx, 80-99 19xx.
-// Nothing for any other text, and for a day the calendar lacks (31.04.).
+// "5.4.26"), blanks around it. Two-digit years 00-79 are 20xx, 80-99 19xx;
+// four-digit years start at 1000. Nothing for any other text, and for a day
+// the calendar lacks (31.04.).
 std::optional<Date> readDate(std::string_view text);
 // dd.mm.yyyy.
 std::string dateText(const Date& d);

@@ -22,6 +22,12 @@ constexpr int barWidth = width - statscols::figures - 1;
 // The column head and its rule.
 constexpr int headLines = 2;
 
+// A row cut at the edge of the paper: only figures no ride has (from a file
+// written by other means) reach it.
+void printRow(PrintStream& ps, const std::string& text) {
+  printLine(ps, {{1, std::string_view(text).substr(0, static_cast<std::size_t>(width))}});
+}
+
 void printHead(PrintStream& ps) {
   printLine(ps, {{1, statsHead()}});
   printRule(ps, 1, width);
@@ -44,7 +50,7 @@ void printRows(PrintStream& ps, std::span<const StatsRow> rows) {
     const auto sheet = rows.first(n);
     const double largest = largestKm(sheet);
     printHead(ps);
-    for (const auto& r : sheet) printLine(ps, {{1, statsLine(r, largest, barWidth)}});
+    for (const auto& r : sheet) printRow(ps, statsLine(r, largest, barWidth));
     rows = rows.subspan(n);
     if (!rows.empty()) ps.newSheet();
   }
@@ -69,7 +75,7 @@ void statsprint(Kit& kit, const TrainingStats& stats, std::string_view ridername
     printHead(ps);
   }
   printRule(ps, 1, width);
-  printLine(ps, {{1, statsFigures(totalLabel, stats.total())}});
+  printRow(ps, statsFigures(totalLabel, stats.total()));
   ps.finish();
 }
 

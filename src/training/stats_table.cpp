@@ -24,6 +24,9 @@ std::string left(std::string_view text, std::size_t width) {
 }
 
 std::string hoursText(double hours) {
+  // Figures no ride has (from a file written by other means) in the form
+  // of a picture too narrow for them.
+  if (!(hours < 1e9)) return picture(hours, "#");
   const long long minutes = std::llround(hours * 60);
   std::string mm = std::to_string(minutes % 60);
   if (mm.size() < 2) mm.insert(0, 1, '0');

@@ -119,6 +119,25 @@ TEST_F(StatsFixture, F1ShowsTheTopicStatistik) {
   EXPECT_EQ(at(9, 3, 7), "12/2025");
 }
 
+// Figures no ride has, from a file written by other means: marked with "%"
+// as the evaluation marks them, the screen and the paper keep their edges.
+TEST_F(StatsFixture, AbsurdFiguresStayInsideScreenAndPaper) {
+  dir.write(file, "anna schmidt,1.5.26,3e38,1e-30,99,x\r\nanna schmidt,2.5.26,3e38,20,99,x\r\n");
+  printeron = 1;
+  ASSERT_FALSE(stats());
+  EXPECT_EQ(at(9, 3, 11), "05/2026    ");
+  EXPECT_EQ(at(9, 29, 2), "%6");
+  for (int r = 9; r <= 11; ++r) EXPECT_EQ(at(r, 79, 2), " ║") << "row " << r;
+  ASSERT_TRUE(stats("{Esc}{Enter}"));
+  std::istringstream bytes(printed());
+  std::string line;
+  while (std::getline(bytes, line, '\n')) {
+    std::size_t columns = 0;
+    for (unsigned char b : line) columns += b >= 32 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
+  }
+}
+
 TEST_F(StatsFixture, F10Aborts) { EXPECT_THROW(stats("{F10}"), Abort); }
 
 // ---- scrolling -----------------------------------------------------------------

@@ -41,6 +41,7 @@ const DateCase dateCases[] = {
     {"day_31_in_april", "31.04.2026", std::nullopt},
     {"month_13", "1.13.2026", std::nullopt},
     {"three_digit_year", "5.4.026", std::nullopt},
+    {"year_before_1000", "5.4.0026", std::nullopt},
     {"signed_year", "5.4.-026", std::nullopt},
     {"trailing_text", "5.4.2026x", std::nullopt},
     {"trailing_dot", "5.4.2026.", std::nullopt},
