@@ -12,10 +12,8 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 runs=${2:-7}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF -DZIRKANO_BENCH=ON >/dev/null
-fi
-ninja -C "$build" -j2 training_stats_bench >/dev/null
+. "$src/bench/tree.sh"
+bench_build "$src" "$build" training_stats_bench
 bin=$build/bench/training_stats_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

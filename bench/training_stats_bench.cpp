@@ -18,24 +18,18 @@
 // stops with error 6 beyond). One ride in 50 has
 // no speed, one in 20 no cadence, one in 200 a date the calendar lacks, one
 // in 10 up to 2079 its date in the short form "5.4.26".
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
 #include "platform/errors.h"
-#include "platform/headless.h"
 #include "screenkit/kit.h"
 #include "screenkit/windows.h"
+#include "support.h"
 #include "training/training.h"
 
 namespace {
@@ -74,29 +68,14 @@ std::vector<std::string> ride(long i) {
           right(speed, 4),          right(cadence, 2),    field("Runde " + std::to_string(i % 97), 26)};
 }
 
-int gen(long n, const char* path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (long i = 0; i < n; ++i) out << zk::encodeRecord(ride(i));
-  out.close();
-  return out ? 0 : 1;
-}
-
-// A user who answers every key wait with ESC: the evaluation's key boxes
-// close, the statistics end at once.
-class AnswerEsc : public zk::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  std::optional<zk::KeyPress> poll() override { return std::nullopt; }
-  zk::KeyPress wait(const zk::Screen&) override {
-    ++waits;
-    return {zk::key::esc, 0};
-  }
-};
+int gen(long n, const char* path) { return bench::writeRecords(n, path, ride); }
 
 template <typename Run>
 int onFile(const char* path, Run run) {
   auto p = std::filesystem::absolute(path);
-  AnswerEsc host(p.parent_path());
+  // ESC at every key wait: the evaluation's key boxes close, the statistics
+  // end at once.
+  bench::Answering host(p.parent_path(), zk::key::esc);
   zk::Kit kit(host);
   std::string file = p.filename().string();
   zk::color(kit, 7, 1);
@@ -121,47 +100,9 @@ int stats(const char* rider, const char* period, const char* path) {
   });
 }
 
-struct Cost {
-  double cpu = 0;  // user + system, seconds
-  long rss = 0;    // KiB
-};
-
-Cost run(const std::vector<std::string>& argv) {
-  std::fflush(stdout);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage u{};
-  ::wait4(pid, &status, 0, &u);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s %s failed\n", argv[1].c_str(), argv[2].c_str());
-    std::exit(1);
-  }
-  auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {secs(u.ru_utime) + secs(u.ru_stime), u.ru_maxrss};
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 int compare(int runs, const char* file) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  struct Command {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<double> cpu{};
-    long rss = 0;
-  };
-  std::vector<Command> commands = {
+  std::vector<bench::Timed> commands = {
       {"evaluation Anna", {self, "eval", riders[0], file}},
       {"statistics Anna by month", {self, "stats", riders[0], "ganze Datei M", file}},
       {"statistics Anna by week", {self, "stats", riders[0], "ganze Datei W", file}},
@@ -170,18 +111,12 @@ int compare(int runs, const char* file) {
       // Not the same work: every rider's rides, eight times the evaluation's.
       {"statistics everyone by month", {self, "stats", "", "ganze Datei M", file}},
   };
-  for (auto& c : commands) run(c.argv);  // the file in the page cache
-  for (int r = 0; r < runs; ++r) {
-    for (auto& c : commands) {
-      const Cost cost = run(c.argv);
-      c.cpu.push_back(cost.cpu);
-      c.rss = std::max(c.rss, cost.rss);
-    }
-  }
-  const double evaluation = median(commands[0].cpu);
+  for (auto& c : commands) bench::runChild(c.argv, "/dev/null");  // the file in the page cache
+  bench::measure(commands, runs, "/dev/null");
+  const double evaluation = bench::median(commands[0].cpu);
   std::printf("%-30s %8s %12s %10s\n", "", "CPU ms", "/ evaluation", "max RSS");
   for (const auto& c : commands) {
-    const double m = median(c.cpu);
+    const double m = bench::median(c.cpu);
     std::printf("%-30s %8.1f %11.2fx %6ld KiB\n", c.name, m * 1000, m / evaluation, c.rss);
   }
   return 0;

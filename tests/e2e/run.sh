@@ -286,16 +286,7 @@ scenario_tour_search_by_place() {
   step o "Bitte den Ort eingeben"
   type_at 18 44 Passau Enter
   wait_gone "Bitte den Ort eingeben"
-  step e "Fesplatte/Disk"
-  step f "Datei laden"
-  step l "Dateien hieraus laden"
-  expect_present "TOUREN  .TOU"
-  step Enter "=> TOUREN  .TOU"
-  step Enter "Bitte eine Taste drücken"
-  send x
-  wait_gone "Datei-Anzeige"
-  send Escape
-  wait_gone "Fesplatte/Disk"
+  load_first_file "TOUREN  .TOU"
   send Right
   step Enter "Weitersuchen (j/n)"
   expect_present "von Passau"
@@ -309,6 +300,21 @@ scenario_tour_search_by_place() {
   wait_gone "Kein entsprechender (mehr)"
   wait_for "Prg-Ende"
   ends_on_sigterm
+}
+
+# load_first_file NAME: "Datei laden" takes the first file of the list,
+# NAME as the list shows it; back at the main menu.
+load_first_file() {
+  step e "Fesplatte/Disk"
+  step f "Datei laden"
+  step l "Dateien hieraus laden"
+  expect_present "$1"
+  step Enter "=> $1"
+  step Enter "Bitte eine Taste drücken"
+  send x
+  wait_gone "Datei-Anzeige"
+  send Escape
+  wait_gone "Fesplatte/Disk"
 }
 
 # training_input: "Datei-Trainingsergebnisse" > "Eingabe Werte" chosen.
@@ -446,15 +452,7 @@ scenario_training_statistics_by_week() {
   # The first character replaces the proposal.
   type_at 14 53 W Enter
   wait_gone "Zeitraum (von-bis)"
-  step e "Fesplatte/Disk"
-  step f "Datei laden"
-  step l "Dateien hieraus laden"
-  step Enter "=> ANNA    .TRA"
-  step Enter "Bitte eine Taste drücken"
-  send x
-  wait_gone "Datei-Anzeige"
-  send Escape
-  wait_gone "Fesplatte/Disk"
+  load_first_file "ANNA    .TRA"
   send Right
   step Enter "Trainingsstatistik für Anna Berg"
   expect_line 6 "Zeitraum: ganze Datei, nach Wochen"

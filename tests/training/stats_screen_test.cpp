@@ -20,6 +20,17 @@ namespace {
 
 using test::pad;
 
+// Every printed line holds at most 80 characters (bytes from 32 on).
+void expectWithin80Columns(const std::string& bytes) {
+  std::istringstream lines(bytes);
+  std::string line;
+  while (std::getline(lines, line, '\n')) {
+    std::size_t columns = 0;
+    for (unsigned char b : line) columns += b >= 32 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
+  }
+}
+
 struct StatsFixture : ::testing::Test {
   test::TempDir dir;
   HeadlessHost host{dir.path};
@@ -129,13 +140,7 @@ TEST_F(StatsFixture, AbsurdFiguresStayInsideScreenAndPaper) {
   EXPECT_EQ(at(9, 29, 2), "%6");
   for (int r = 9; r <= 11; ++r) EXPECT_EQ(at(r, 79, 2), " ║") << "row " << r;
   ASSERT_TRUE(stats("{Esc}{Enter}"));
-  std::istringstream bytes(printed());
-  std::string line;
-  while (std::getline(bytes, line, '\n')) {
-    std::size_t columns = 0;
-    for (unsigned char b : line) columns += b >= 32 ? 1 : 0;
-    EXPECT_LE(columns, 80u) << line;
-  }
+  expectWithin80Columns(printed());
 }
 
 TEST_F(StatsFixture, F10Aborts) { EXPECT_THROW(stats("{F10}"), Abort); }
@@ -256,13 +261,7 @@ TEST_F(LongPrintout, RowsReadBackByAProgram) {
 
 TEST_F(LongPrintout, NoPrintedLineIsWiderThan80Columns) {
   ASSERT_TRUE(stats("{Esc}{Enter}"));
-  std::istringstream bytes(printed());
-  std::string line;
-  while (std::getline(bytes, line, '\n')) {
-    std::size_t columns = 0;
-    for (unsigned char b : line) columns += b >= 32 ? 1 : 0;
-    EXPECT_LE(columns, 80u) << line;
-  }
+  expectWithin80Columns(printed());
 }
 
 TEST_F(LongPrintout, PrinterFailureIsRaised) {

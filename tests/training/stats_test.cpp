@@ -167,6 +167,12 @@ struct SumsCase {
 // speed, TF 85; 5.1.2026 45 km at 30 (1.5 h) without cadence; 31.02.2026
 // (no such day) 20 km at 20 (1 h), TF 70. Bernd: 3.1.2026 100 km at 30
 // (3 1/3 h), TF 95; "xx" 10 km at 10 (1 h) without cadence.
+// Anna's ride of 31.02.2026 and all of her rides.
+const Sums annaUndated{"ohne lesbares Datum", 1, 20, 1, 20, 70, 20};
+// 40 + 12 + 30 + 45 + 20 km; 1.6 + 0.6 + 1.5 + 1 h for 117 km; cadence
+// (80 + 90 + 85 + 70) / 4.
+const Sums annaTotals{"Summe", 5, 147, 4.7, 117 / 4.7, 81.25, 45};
+
 const SumsCase sumsCases[] = {
     {"anna_by_week",
      "Anna Schmidt",
@@ -176,24 +182,16 @@ const SumsCase sumsCases[] = {
       // time: 12 km in 0.6 h; cadence (90 + 85) / 2.
       {"KW 01/2026", 2, 42, 0.6, 20, 87.5, 30},
       {"KW 02/2026", 1, 45, 1.5, 30, std::nullopt, 45},
-      {"ohne lesbares Datum", 1, 20, 1, 20, 70, 20},
-      // 40 + 12 + 30 + 45 + 20 km; 1.6 + 0.6 + 1.5 + 1 h for 117 km;
-      // cadence (80 + 90 + 85 + 70) / 4.
-      {"Summe", 5, 147, 4.7, 117 / 4.7, 81.25, 45}}},
+      annaUndated,
+      annaTotals}},
     {"anna_by_month",
      "ANNA SCHMIDT",
      "ganze Datei M",
-     {{"12/2025", 2, 52, 2.2, 52 / 2.2, 85, 40},
-      {"01/2026", 2, 75, 1.5, 30, 85, 45},
-      {"ohne lesbares Datum", 1, 20, 1, 20, 70, 20},
-      {"Summe", 5, 147, 4.7, 117 / 4.7, 81.25, 45}}},
+     {{"12/2025", 2, 52, 2.2, 52 / 2.2, 85, 40}, {"01/2026", 2, 75, 1.5, 30, 85, 45}, annaUndated, annaTotals}},
     {"anna_by_year",
      "anna schmidt",
      "J",
-     {{"2025", 2, 52, 2.2, 52 / 2.2, 85, 40},
-      {"2026", 2, 75, 1.5, 30, 85, 45},
-      {"ohne lesbares Datum", 1, 20, 1, 20, 70, 20},
-      {"Summe", 5, 147, 4.7, 117 / 4.7, 81.25, 45}}},
+     {{"2025", 2, 52, 2.2, 52 / 2.2, 85, 40}, {"2026", 2, 75, 1.5, 30, 85, 45}, annaUndated, annaTotals}},
     // The weeks of 2026 only: the ride of 29.12.2025 is in week 1 of 2026
     // but not in the range; the undated ride is counted all the same.
     {"anna_weeks_of_2026",
@@ -201,7 +199,7 @@ const SumsCase sumsCases[] = {
      "01.01.2026-31.12.2026 W",
      {{"KW 01/2026", 1, 30, 0, std::nullopt, 85, 30},
       {"KW 02/2026", 1, 45, 1.5, 30, std::nullopt, 45},
-      {"ohne lesbares Datum", 1, 20, 1, 20, 70, 20},
+      annaUndated,
       {"Summe", 3, 95, 2.5, 65 / 2.5, 77.5, 45}}},
     // A blank name: both riders. January: 30 + 45 + 100 km, 1.5 + 3 1/3 h
     // for 145 km, cadence (85 + 95) / 2.
