@@ -20,26 +20,6 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// The digits of s up to the next dot (or its end), from min to max of them;
-// nothing when they are fewer, more, or not all digits.
-std::optional<int> number(std::string_view& s, std::size_t min, std::size_t max) {
-  const std::size_t n = std::min(s.find('.'), s.size());
-  if (n < min || n > max) return std::nullopt;
-  int v = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    v = v * 10 + (s[i] - '0');
-  }
-  s.remove_prefix(n);
-  return v;
-}
-
-bool dot(std::string_view& s) {
-  if (s.empty() || s[0] != '.') return false;
-  s.remove_prefix(1);
-  return true;
-}
-
 std::optional<Division> divisionOf(char c) {
   switch (c) {
     case 'W':
@@ -75,18 +55,29 @@ std::string yearText(int y) {
 }  // namespace
 
 std::optional<Date> readDate(std::string_view text) {
-  std::string_view s = trimmed(text);
-  const auto d = number(s, 1, 2);
-  if (!d || !dot(s)) return std::nullopt;
-  const auto m = number(s, 1, 2);
-  if (!m || !dot(s)) return std::nullopt;
-  const std::size_t digits = s.size();
-  auto y = number(s, digits, digits);
-  if (!y || (digits != 2 && digits != 4)) return std::nullopt;
-  if (digits == 2) *y += *y < 80 ? 2000 : 1900;
+  // Day, month and year as the digits between the dots, in one pass: the
+  // statistics read every date of the file.
+  int part[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0}, k = 0;
+  for (const char c : trimmed(text)) {
+    if (c == '.' && k < 2) {
+      ++k;
+    } else if (c >= '0' && c <= '9' && digits[k] < 4) {
+      part[k] = part[k] * 10 + (c - '0');
+      ++digits[k];
+    } else {
+      return std::nullopt;
+    }
+  }
+  const auto dayOrMonth = [](std::size_t n) { return n == 1 || n == 2; };
+  if (k != 2 || !dayOrMonth(digits[0]) || !dayOrMonth(digits[1]) || (digits[2] != 2 && digits[2] != 4)) {
+    return std::nullopt;
+  }
+  int y = part[2];
+  if (digits[2] == 2) y += y < 80 ? 2000 : 1900;
   // "0026" is a slip of the keyboard, not a ride in the first millennium.
-  if (*y < 1000) return std::nullopt;
-  const Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (y < 1000) return std::nullopt;
+  const Date date{year{y}, month{static_cast<unsigned>(part[1])}, day{static_cast<unsigned>(part[0])}};
   if (!date.ok()) return std::nullopt;
   return date;
 }
