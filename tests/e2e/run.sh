@@ -286,16 +286,7 @@ scenario_tour_search_by_place() {
   step o "Bitte den Ort eingeben"
   type_at 18 44 Passau Enter
   wait_gone "Bitte den Ort eingeben"
-  step e "Fesplatte/Disk"
-  step f "Datei laden"
-  step l "Dateien hieraus laden"
-  expect_present "TOUREN  .TOU"
-  step Enter "=> TOUREN  .TOU"
-  step Enter "Bitte eine Taste drücken"
-  send x
-  wait_gone "Datei-Anzeige"
-  send Escape
-  wait_gone "Fesplatte/Disk"
+  load_first_file "TOUREN  .TOU"
   send Right
   step Enter "Weitersuchen (j/n)"
   expect_present "von Passau"
@@ -309,6 +300,21 @@ scenario_tour_search_by_place() {
   wait_gone "Kein entsprechender (mehr)"
   wait_for "Prg-Ende"
   ends_on_sigterm
+}
+
+# load_first_file NAME: "Datei laden" takes the first file of the list,
+# NAME as the list shows it; back at the main menu.
+load_first_file() {
+  step e "Fesplatte/Disk"
+  step f "Datei laden"
+  step l "Dateien hieraus laden"
+  expect_present "$1"
+  step Enter "=> $1"
+  step Enter "Bitte eine Taste drücken"
+  send x
+  wait_gone "Datei-Anzeige"
+  send Escape
+  wait_gone "Fesplatte/Disk"
 }
 
 # training_input: "Datei-Trainingsergebnisse" > "Eingabe Werte" chosen.
@@ -416,6 +422,63 @@ scenario_file_ending_inside_a_record() {
   wait_for "Daten speichern (j/n)"
   step j "Datei endet mitten im Datensatz"
   cmp -s "$E2E_WORK/komma.tra" "$E2E_WORK/komma.vorher" || fail "file changed"
+  ends_on_sigterm
+}
+
+scenario_training_statistics_by_week() {
+  describe "training statistics by week: a long table scrolled, then printed to the spool file"
+  start xterm-256color
+  # 20 rides of Anna, one a week from Monday 5 January 2026 (week 2), the
+  # n-th 10 * n km at 25 km/h; one more on a day that does not exist; the
+  # file ends in a Ctrl-Z without a final line end.
+  local f="$E2E_WORK/anna.tra" i day
+  : >"$f"
+  for i in $(seq 1 20); do
+    day="$(date -u -d "2026-01-05 +$(((i - 1) * 7)) days" +%d.%m.%Y)"
+    printf '"Anna Berg","%s","%d","25","90","Runde"\r\n' "$day" $((10 * i)) >>"$f"
+  done
+  printf '"Anna Berg","31.02.2026","15","","","kaputt"\x1a' >>"$f"
+  welcome_then_status
+  step e "Drucker     ON"
+  send d
+  wait_gone "Drucker     ON"
+  step a "Datei-Trainingsergebnisse"
+  step d "Statistik"
+  send s
+  wait_for "Name (Radfahrer) eingeben"
+  type_at 11 42 "Anna Berg" Enter
+  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+  expect_line 14 "ganze Datei M"
+  # The first character replaces the proposal.
+  type_at 14 53 W Enter
+  wait_gone "Zeitraum (von-bis)"
+  load_first_file "ANNA    .TRA"
+  send Right
+  step Enter "Trainingsstatistik für Anna Berg"
+  expect_line 6 "Zeitraum: ganze Datei, nach Wochen"
+  expect_line 9 "KW 02/2026               1     10.0    0:24  25.0  90    10.0 █"
+  # Week 13 rides the most of the rows shown: the whole bar.
+  expect_line 20 "KW 13/2026               1    120.0    4:48  25.0  90   120.0 ██████████████"
+  expect_line 22 "Summe                   21   2115.0   84:00  25.0  90   200.0"
+  expect_line 23 "Zeilen 1-12 von 21"
+  expect_line 25 "Zurück:ESC"
+  send End
+  wait_line 23 "Zeilen 10-21 von 21"
+  expect_line 19 "KW 21/2026               1    200.0    8:00  25.0  90   200.0 ██████████████"
+  expect_line 20 "ohne lesbares Datum      1     15.0"
+  send Up
+  wait_line 23 "Zeilen 9-20 von 21"
+  send PageUp
+  wait_line 23 "Zeilen 1-12 von 21"
+  step Escape "Frage Druck"
+  send Enter
+  wait_gone "Frage Druck"
+  wait_for "F10-Abbruch"
+  local prn="$E2E_WORK/ZIRKANO.PRN"
+  [ -f "$prn" ] || fail "nothing printed"
+  grep -qa "^KW 02/2026               1     10.0" "$prn" || fail "printout lacks week 2"
+  grep -qa "^ohne lesbares Datum      1     15.0" "$prn" || fail "printout lacks the undated ride"
+  grep -qa "^Summe                   21   2115.0   84:00" "$prn" || fail "printout lacks the totals"
   ends_on_sigterm
 }
 
