@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
@@ -22,13 +23,18 @@ namespace {
 
 using test::bike;
 
-std::string printed(const GearSet& set, void (*report)(Kit&, const GearSet&) = gearprint) {
+using Report = std::function<void(Kit&, const GearSet&)>;
+
+std::string printed(const GearSet& set, const Report& report = gearprint) {
   test::TempDir dir;
   HeadlessHost host(dir.path);
   Kit kit(host);
   report(kit, set);
   return host.capture().bytes;
 }
+
+// The overview printed on its own, without a bike to compare.
+const Report overview = [](Kit& kit, const GearSet& set) { printOverview(kit, set); };
 
 std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 const std::string crlf = "\r\n";
@@ -146,7 +152,7 @@ TEST_P(PrintWidth, NoLineOver80Columns) {
   const test::Teeth rings = {53, 52, 50, 48, 46, 44, 42, 39, 36, 34};
   const GearSet set = bike(28, 90, test::Teeth(rings.begin(), rings.begin() + GetParam().rings), test::gravelCassette);
   EXPECT_LE(widestLine(printed(set)), 80u);
-  EXPECT_LE(widestLine(printed(set, printOverview)), 80u);
+  EXPECT_LE(widestLine(printed(set, overview)), 80u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth,
@@ -200,7 +206,7 @@ TEST(GearPrint, TablesTooLongForOneSheetPutTheSpeedTableOnTheNext) {
 // table stands below a column head of its own table.
 TEST(GearPrint, OverviewRepeatsTheColumnHeadOnEverySheet) {
   const GearSet set = bike(28, 90, {60, 56, 53, 52, 50, 48, 46, 42, 39, 34}, test::gravelCassette);
-  const auto sheets = escp::layout(printed(set, printOverview));
+  const auto sheets = escp::layout(printed(set, overview));
   ASSERT_GE(sheets.size(), 3u);
   // Sorted list: number, chainring, sprocket, development; matrix: sprocket
   // and three figures of a chainring.
