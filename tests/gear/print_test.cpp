@@ -12,6 +12,7 @@
 #include "gear/bikes.h"
 #include "gear/gear.h"
 #include "gear/overview.h"
+#include "gear/tyres.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/escp_layout.h"
@@ -123,13 +124,16 @@ TEST(GearPrint, PrinterFailureReachesTheCaller) {
   EXPECT_RUNTIME_ERROR(err::outOfPaper, gearprint(kit, bike(28, 80, {52}, {13})));
 }
 
-// Every drivetrain from 1 to 10 chainrings on the biggest cassette: no
-// printed line of the gear tables or of the overview is wider than the 80
-// columns of the paper (ESC E / ESC F take no room on paper).
+// Every drivetrain from 1 to 10 chainrings on the biggest cassette, in
+// whole inches and on the biggest tyre of the list (its figures the widest):
+// no printed line of the gear tables or of the overview, also with a bike
+// compared, is wider than the 80 columns of the paper (ESC E / ESC F take no
+// room on paper).
 struct WidthCase {
   int rings;
+  bool tyre;
 };
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.rings << " x 13"; }
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.rings << " x 13" << (c.tyre ? " on 66-622" : ""); }
 
 class PrintWidth : public testing::TestWithParam<WidthCase> {};
 
@@ -150,14 +154,24 @@ std::size_t widestLine(const std::string& bytes) {
 
 TEST_P(PrintWidth, NoLineOver80Columns) {
   const test::Teeth rings = {53, 52, 50, 48, 46, 44, 42, 39, 36, 34};
-  const GearSet set = bike(28, 90, test::Teeth(rings.begin(), rings.begin() + GetParam().rings), test::gravelCassette);
+  GearSet set = bike(28, 90, test::Teeth(rings.begin(), rings.begin() + GetParam().rings), test::gravelCassette);
+  if (GetParam().tyre) setWheel(set, 2369, "66-622");
+  GearSet other = bike(16, 60, rings, test::roadCassette);
+  other.name = std::string(20, 'M');
   EXPECT_LE(widestLine(printed(set)), 80u);
   EXPECT_LE(widestLine(printed(set, overview)), 80u);
+  EXPECT_LE(widestLine(printed(set, [&](Kit& kit, const GearSet& s) { printOverview(kit, s, &other); })), 80u);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth,
-                         testing::ValuesIn(std::vector<WidthCase>{{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}),
-                         test::CaseName());
+std::vector<WidthCase> widthCases() {
+  std::vector<WidthCase> cases;
+  for (bool tyre : {false, true}) {
+    for (int rings = 1; rings <= 10; ++rings) cases.push_back({rings, tyre});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth, testing::ValuesIn(widthCases()), test::CaseName());
 
 // Six chainrings still make one band, byte for byte as always.
 TEST(GearPrint, SixChainringsInOneBand) {
