@@ -90,10 +90,11 @@ void tyreChosen(Kit& kit, const GearSet& set, InputTexts& in) {
   showWheel(kit, set);
 }
 
-// Where the tyre list opens: at the wheel's tyre, else at the size in the
-// wheel field.
+// Where the tyre list opens: at the wheel's tyre while the wheel field
+// shows it, else at the size typed there.
 std::size_t tyreStart(const GearSet& set, std::string_view wheelText) {
-  if (!rollsOut(set)) return listLineFor(fieldNumber(wheelText));
+  const int16_t typed = fieldNumber(wheelText);
+  if (!rollsOut(set) || typed != set.wheelsize) return listLineFor(typed);
   const auto list = tyreList();
   for (std::size_t k = 0; k < list.size(); ++k) {
     if (list[k].etrto == set.tyre) return k + 1;
@@ -125,7 +126,7 @@ bool headerKey(Kit& kit, GearSet& set, InputTexts& in, int& field) {
   const int k = helpOrAbort(kit, topics::entering);
   const uint8_t typed = charOf(kit.keyboard.lastWord());
   if (k == 0 && (typed == '.' || typed == ',')) {
-    if (chooseTyre(kit, set, listLineFor(fieldNumber(in.header[0])))) {
+    if (chooseTyre(kit, set, tyreStart(set, in.header[0]))) {
       tyreChosen(kit, set, in);
       field = 2;
     }

@@ -101,11 +101,16 @@ TEST_F(TyreScreen, MeasuredRolloutOutsideIsAskedAgain) {
   EXPECT_EQ(at(6, 35, 2), "13");
 }
 
-// F8 opens the list at the wheel's tyre, or at the size in the wheel field,
-// or at the measured roll-out when the field is empty; ESC changes nothing.
+// F8, or a point in the wheel field, opens the list at the wheel's tyre
+// while the field shows it, else at the size in the wheel field, or at the
+// measured roll-out when the field is empty; ESC changes nothing.
 TEST_F(TyreScreen, F8OpensWhereTheWheelIs) {
   EXPECT_FALSE(run("28.{Down}{Down}{Enter}{F8}"));
   EXPECT_TRUE(barOn("28-622  Rennrad 700x28C"));
+  EXPECT_FALSE(run("28.{Down}{Down}{Enter}{Up}."));
+  EXPECT_TRUE(barOn("28-622  Rennrad 700x28C"));
+  EXPECT_FALSE(run("28.{Down}{Down}{Enter}{Up}29."));
+  EXPECT_TRUE(barOn("50-622  MTB 29x2.00"));
   EXPECT_FALSE(run("26{F8}"));
   EXPECT_TRUE(barOn("40-559  Touren 26x1.50"));
   EXPECT_FALSE(run("{Down}{Down}{Down}{F8}"));
