@@ -8,6 +8,7 @@
 #include "forms/printing.h"
 #include "gear/gear.h"
 #include "gear/overview.h"
+#include "gear/tyres.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -40,7 +41,7 @@ void printCounts(PrintStream& out, const GearSet& set) {
     out.tab(10);
     out.text("Abrollumfang in mm   : "_cp);
     out.text(plain(set.circumference));
-    out.text(set.tyre.empty() ? std::string("(gemessen)") : set.tyre);
+    out.text(set.tyre.empty() ? std::string("gemessen") : tyreName(set));
     out.newline();
   }
   out.tab(10);

@@ -66,12 +66,16 @@ std::string tyreListLine(const Tyre& t) {
          (t.computed ? "*" : " ");
 }
 
+std::string tyreName(const GearSet& set) {
+  const Tyre* t = findTyre(set.tyre);
+  return t ? set.tyre + " " + std::string(t->name) : set.tyre;
+}
+
 std::string wheelLine(const GearSet& set) {
   if (!rollsOut(set)) return {};
   const std::string mm = "Abrollumfang " + std::to_string(set.circumference) + " mm";
   if (set.tyre.empty()) return "Rad: gemessener " + mm;
-  const Tyre* t = findTyre(set.tyre);
-  return "Reifen: " + set.tyre + (t ? " " + std::string(t->name) : std::string()) + ", " + mm;
+  return "Reifen: " + tyreName(set) + ", " + mm;
 }
 
 std::string wheelShort(const GearSet& set) {

@@ -37,6 +37,9 @@ void setWheel(GearSet& set, int16_t circumference, std::string_view etrto);
 
 // A tyre's line in the tyre list: size, name, roll-out (computed ones marked).
 std::string tyreListLine(const Tyre& t);
+// The wheel's tyre with its size and name ("25-622 Rennrad 700x25C"); its
+// size alone when the list lacks it; "" for a measured roll-out.
+std::string tyreName(const GearSet& set);
 // The line under the input block that names the wheel ("" for whole inches).
 std::string wheelLine(const GearSet& set);
 // The wheel in a few characters: the tyre's size, the roll-out or the inches.

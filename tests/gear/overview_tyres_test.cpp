@@ -135,7 +135,7 @@ TEST_F(TyreOverview, PrintedWithAllItsPages) {
   const std::string& bytes = host.capture().bytes;
   test::expectGolden("gear/print_tyre_2x12_overview.prn", bytes);
   EXPECT_NE(bytes.find(std::string("Radgröße in Zoll     :  27 \r\n"_cp) +
-                       "         Abrollumfang in mm   :  2136 28-622\r\n"),
+                       "         Abrollumfang in mm   :  2136 28-622 Rennrad 700x28C\r\n"),
             std::string::npos);
   for (const char* heading : {"Alle Gänge nach der Entfaltung, vom leichtesten an; Kurbel 172.5 mm",
                               "Geschwindigkeit in km/h bei 60 bis 120 Umdrehungen/Minute",

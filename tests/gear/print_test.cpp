@@ -173,6 +173,20 @@ std::vector<WidthCase> widthCases() {
 
 INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth, testing::ValuesIn(widthCases()), test::CaseName());
 
+// A roll-out is printed under the wheel size with its tyre, or as measured;
+// the tables use it: 2.11 m x 52/13 = 8.44 m, x 80 x 60 / 1000 = 40.5 km/h.
+TEST(GearPrint, RolloutUnderTheWheelSize) {
+  GearSet set = bike(0, 80, {52}, {13});
+  setWheel(set, 2110, "");
+  const std::string bytes = printed(set);
+  EXPECT_NE(
+      bytes.find(std::string("Radgröße in Zoll     :  26 \r\n"_cp) + sp(9) +
+                 "Abrollumfang in mm   :  2110 gemessen\r\n" + sp(9) + std::string("Anzahl Kettenblätter :   1 "_cp)),
+      std::string::npos);
+  EXPECT_NE(bytes.find(crlf + sp(9) + " 13 " + sp(4) + " 8.44 " + crlf), std::string::npos);
+  EXPECT_NE(bytes.find(crlf + sp(9) + " 13 " + sp(4) + " 40.5" + crlf), std::string::npos);
+}
+
 // Six chainrings still make one band, byte for byte as always.
 TEST(GearPrint, SixChainringsInOneBand) {
   const std::string bytes = printed(bike(28, 90, {53, 50, 46, 42, 39, 34}, test::gravelCassette));
