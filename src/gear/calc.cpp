@@ -4,7 +4,6 @@
 #include <string>
 
 #include "forms/help.h"
-#include "forms/keylists.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "gear/bikefile.h"
@@ -95,11 +94,8 @@ void tyreChosen(Kit& kit, const GearSet& set, InputTexts& in) {
 std::size_t tyreStart(const GearSet& set, std::string_view wheelText) {
   const int16_t typed = fieldNumber(wheelText);
   if (!rollsOut(set) || typed != set.wheelsize) return listLineFor(typed);
-  const auto list = tyreList();
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (list[k].etrto == set.tyre) return k + 1;
-  }
-  return 0;
+  const Tyre* tyre = findTyre(set.tyre);
+  return tyre ? static_cast<std::size_t>(tyre - tyreList().data()) + 1 : 0;
 }
 
 // A saved bike fills every field as if it had been typed.
