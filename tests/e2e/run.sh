@@ -255,6 +255,118 @@ scenario_gear_calculation_printed() {
   ends_on_sigterm
 }
 
+# open_gear_calculation: from the main menu to the input block.
+open_gear_calculation() {
+  step a "Berechnung der Entfaltung"
+  send b
+  wait_gone "Berechnung der Entfaltung"
+  send Right Right
+  step Enter "Eingabeblock"
+}
+
+# ENTER in tooth field N (1 ...) of a list folded after seven entries, its
+# first field in column COL: with TEETH typed into the empty field, or
+# without, taking the two digits it holds (the cursor on the second).
+tooth_field() {
+  local n="$1" col="$2"
+  shift 2
+  local row=$((13 + (n - 1) % 7)) at=$((col + 15 * ((n - 1) / 7)))
+  if [ $# -eq 0 ]; then at=$((at + 1)); fi
+  type_at "$row" "$at" "$@" Enter
+}
+
+# end_through_menu_in_shell: Prg-Ende, and the shell says exit status 0.
+end_through_menu_in_shell() {
+  send End Enter
+  wait_for "ESC-Verlassen"
+  send Escape
+  wait_gone "ESC-Verlassen"
+  shell_status
+  wait_for "[exit 0]"
+  expect_given_back "Prg-Ende"
+}
+
+scenario_gear_tyre_saved_and_compared() {
+  describe "a 700x28C tyre, 50/11 at 90 rpm; the bike saved, loaded after a restart, compared with a gravel bike"
+  start_in_shell xterm-256color
+  # The gravel bike, written by hand without a final line end.
+  printf '%s' '"Gravelrad","28","2200","40-622","85","172.5","40","9 10 11 12 13 14 16 18 20 23 26 30 36"' \
+    >"$E2E_WORK/ZIRKANO.RAD"
+  welcome_then_status
+  open_gear_calculation
+  # "28." opens the tyre list at 700C; two down is 28-622.
+  type_at 6 35 28 .
+  wait_for "Reifen nach ETRTO"
+  expect_present " 2/31 "
+  send Down Down
+  step Enter "Reifen: 28-622 Rennrad 700x28C, Abrollumfang 2136 mm"
+  expect_line 6 ":  27"
+  type_at 7 35 2 Enter
+  type_at 8 35 12 Enter
+  type_at 6 65 90 Escape
+  wait_for "Anzahl Zähne/Kettenblatt"
+  tooth_field 1 10 50
+  tooth_field 2 10 34
+  local n=0 t
+  for t in 11 12 13 14 15 16 17 19 21 24 27 30; do
+    n=$((n + 1))
+    tooth_field "$n" 60 "$t"
+  done
+  wait_for "F3/F4-Ritzeln"
+  step Space "9.71"
+  expect_line 22 "52.4"
+  # A gear calculator that takes the tyre as bead seat + 2 x width (678 mm
+  # across) gives 678 x pi x 50/11 x 90 x 60 / 10^6 = 52.28 km/h.
+  awk 'BEGIN { ref = 678 * atan2(0, -1) * 50 / 11 * 90 * 60 / 1e6; d = (52.4 - ref) / ref; exit !(d < 0.005 && d > -0.005) }' ||
+    fail "52.4 km/h is not within 0.5 % of the reference"
+  step F9 "Name des Rades"
+  send Rennrad Enter
+  wait_for "Rad gespeichert"
+  send x
+  wait_gone "Rad gespeichert"
+  send Escape
+  wait_for "F10-Abbruch"
+  end_through_menu_in_shell
+  grep -q '36"'$'\r''$' "$E2E_WORK/ZIRKANO.RAD" || fail "the hand-written bike did not get its line end"
+  grep -q '^"Rennrad","27","2136","28-622","90","172.5","50 34","11 12 13 14 15 16 17 19 21 24 27 30"'$'\r''$' \
+    "$E2E_WORK/ZIRKANO.RAD" || fail "the road bike was not saved as it was"
+
+  # Started again: the road bike loaded, then compared with the gravel bike.
+  send "'$E2E_PROGRAM'" Enter
+  welcome_then_status
+  open_gear_calculation
+  wait_cursor 6 35
+  step F9 "Gespeicherte Räder"
+  expect_present "Gravelrad             40-622    1x13  40  9-36"
+  expect_present "Rennrad               28-622    2x12  50/34  11-30"
+  send Down
+  step Enter "Reifen: 28-622 Rennrad 700x28C, Abrollumfang 2136 mm"
+  expect_line 7 ":   2"
+  expect_line 6 ":   90"
+  wait_cursor 6 36
+  send Escape
+  wait_for "Anzahl Zähne/Kettenblatt"
+  tooth_field 1 10
+  tooth_field 2 10
+  for n in $(seq 12); do tooth_field "$n" 60; done
+  wait_for "F3/F4-Ritzeln"
+  step Space "9.71"
+  step F7 "Seite 1 von 3"
+  step F9 "Vergleichen mit"
+  step Enter "Seite 4 von 4"
+  expect_present "Vergleich zweier Räder"
+  expect_line 6 "Rennrad"
+  expect_line 6 "Gravelrad"
+  # 34/27 on 2136 mm (2.69 m) is more than 3 % from every gear of the
+  # gravel bike (40/36 on 2200 mm is 2.44 m, 40/30 2.93 m).
+  expect_line 11 "34     27   2.69  *"
+  send Escape
+  wait_for "F3/F4-Ritzeln"
+  send Escape
+  wait_for "F10-Abbruch"
+  end_through_menu_in_shell
+}
+
 scenario_help_link_and_back() {
   describe "help from the main menu: a link, back, and out"
   start xterm-256color
