@@ -1,7 +1,13 @@
 #!/bin/sh
 # Import speed and memory of zirkano-import:
+# - CPU time (user + system) against its yardstick, the CPU time of reading
+#   the same files with a plain loop of 1 MiB read calls, for 300 rides laid
+#   out as real devices write them (356 KB on average) and for 1000
+#   uniform generated rides of 300 KB, each into a new training file: the
+#   medians of ROUNDS interleaved rounds and their ratio (the goal is at
+#   most 8 times), with the load of the machine before and after;
 # - 1000 FIT rides of about 300 KB each into an empty training file: time,
-#   files per second, peak memory (the goal is at most 10 s);
+#   CPU time, files per second, peak memory (the goal is at most 10 s);
 # - the same rides against a training file that already holds them all
 #   (every ride a duplicate, nothing written);
 # - peak memory with training files of 0 and 200,000 other records, to show
@@ -11,11 +17,12 @@
 # - a GPX track of 100 MB (and the same packed with gzip): time and peak
 #   memory, which must stay below 32 MB whatever the size; and 100 MB of
 #   zero bytes named .gpx, which must be refused at once.
-#   bench/import_bench.sh [BUILD_DIR]
+#   bench/import_bench.sh [BUILD_DIR [ROUNDS]]
 # Without BUILD_DIR an optimised tree build-bench/ is configured (once).
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
+rounds=${2:-5}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF >/dev/null
 fi
@@ -25,22 +32,29 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 g++ -std=c++20 -O2 -o "$work/fitgen" "$src/bench/import_fitgen.cpp"
-mkdir "$work/rides"
+g++ -std=c++20 -O2 -o "$work/cpu" "$src/bench/import_cpu.cpp"
+mkdir "$work/real" "$work/rides"
+"$work/fitgen" --real "$work/real" 300 356
 "$work/fitgen" "$work/rides" 1000 300
+
+echo "== CPU time against reading the same files with 1 MiB reads, median of $rounds rounds (goal: at most 8 times)"
+"$work/cpu" "$rounds" "$import" "$work" "$work/real" "$work/rides"
+echo
 echo "== $(ls "$work/rides" | wc -l) FIT files, $(du -sh "$work/rides" | cut -f1) together"
 
 # run NAME ARGUMENT...: one import (the arguments after --fahrer), timed.
 run() {
   name=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$import" --fahrer "Bench Rider" "$@" >"$work/out" || true
-  read -r secs kb <<EOF
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$import" --fahrer "Bench Rider" "$@" >"$work/out" || true
+  read -r secs user sys kb <<EOF
 $(tail -n 1 "$work/time")
 EOF
   files=$(grep -vc '^ ' "$work/out")
   files=$((files - 1))
   rate=$(awk "BEGIN { if ($secs > 0) printf \"%.0f\", $files / $secs; else print \"-\" }")
-  echo "$name: $files files in $secs s ($rate files/s), peak memory $kb KB"
+  cpu=$(awk "BEGIN { printf \"%.2f\", $user + $sys }")
+  echo "$name: $files files in $secs s, $cpu s CPU ($rate files/s), peak memory $kb KB"
   tail -n 1 "$work/out"
 }
 
@@ -55,6 +69,8 @@ awk 'BEGIN { for (i = 0; i < 200000; i++)
   printf "\"Andere Fahrerin          \",\"%02d.%02d.2020\",\"%5.1f\",\"25.0\",\"85\",\"Runde %-20d\"\r\n",
          i % 28 + 1, i % 12 + 1, (i % 1000) / 10 + 10, i }' >"$work/BIG.TRA"
 cp "$work/BIG.TRA" "$work/BIG2.TRA"
+# On the disk now, so that no import below pays for writing the copies.
+sync "$work/BIG.TRA" "$work/BIG2.TRA"
 run "10 rides, empty file" "$work/EMPTY.TRA" "$work/ten"
 small=$kb
 run "10 rides, 200000 records" "$work/BIG.TRA" "$work/ten"

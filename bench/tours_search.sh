@@ -14,10 +14,8 @@ runs=${2:-7}
 # Byte comparisons for grep, as the program makes them.
 LC_ALL=C
 export LC_ALL
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF -DZIRKANO_BENCH=ON >/dev/null
-fi
-ninja -C "$build" -j2 tours_search_bench >/dev/null
+. "$src/bench/tree.sh"
+bench_build "$src" "$build" tours_search_bench
 bin=$build/bench/tours_search_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

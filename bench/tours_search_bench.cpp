@@ -14,8 +14,6 @@
 // longer (101 to 500 km). The search shows every tour it finds, as the program
 // does, so both criteria show about as many tours; a last search that shows
 // every tour tells what the showing costs.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,10 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
 #include "platform/errors.h"
-#include "platform/headless.h"
 #include "screenkit/kit.h"
+#include "support.h"
 #include "tours/tours.h"
 
 namespace {
@@ -66,28 +63,13 @@ std::vector<std::string> tour(long i) {
   return f;
 }
 
-int gen(long n, const char* path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (long i = 0; i < n; ++i) out << zk::encodeRecord(tour(i));
-  out.close();
-  return out ? 0 : 1;
-}
-
-// A user who answers every question with "j", so the search runs to the end
-// of the file; the closing notice takes a "j" too.
-class AnswerYes : public zk::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  std::optional<zk::KeyPress> poll() override { return std::nullopt; }
-  zk::KeyPress wait(const zk::Screen&) override {
-    ++waits;
-    return {zk::keyForChar('j'), 0};
-  }
-};
+int gen(long n, const char* path) { return bench::writeRecords(n, path, tour); }
 
 int search(int field, const char* term, const char* path) {
   auto p = std::filesystem::absolute(path);
-  AnswerYes host(p.parent_path());
+  // Every question answered with "j", so the search runs to the end of the
+  // file; the closing notice takes a "j" too.
+  bench::Answering host(p.parent_path(), zk::keyForChar('j'));
   zk::Kit kit(host);
   int16_t fileloaded = 1, printeron = 0, searchfield = static_cast<int16_t>(field);
   std::string loadedfile = p.filename().string();
@@ -98,34 +80,8 @@ int search(int field, const char* term, const char* path) {
   return 0;
 }
 
-struct Cost {
-  double cpu = 0;  // user + system, seconds
-  long rss = 0;    // KiB
-};
-
-// Runs a command with its output going to the file out. Not /dev/null:
-// grep stops at the first match when it sees nobody reads its output.
-Cost run(const std::vector<std::string>& argv, const std::string& out) {
-  std::fflush(stdout);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage u{};
-  ::wait4(pid, &status, 0, &u);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
-    std::exit(1);
-  }
-  auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {secs(u.ru_utime) + secs(u.ru_stime), u.ru_maxrss};
-}
+using bench::median;
+using bench::runChild;
 
 std::string firstLine(const std::string& path) {
   std::ifstream in(path);
@@ -134,21 +90,9 @@ std::string firstLine(const std::string& path) {
   return line;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 int compare(int runs, const char* file) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  struct Command {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<double> cpu{};
-    long rss = 0;
-    std::string found{};
-  };
-  std::vector<Command> commands = {
+  std::vector<bench::Timed> commands = {
       {"grep -ci regensburg", {"grep", "-ci", place, file}},
       {"grep -c Regensburg", {"grep", "-c", "Regensburg", file}},
       {"search place regensburg", {self, "search", "4", place, file}},
@@ -156,26 +100,24 @@ int compare(int runs, const char* file) {
       // Not a scan figure: what showing a tour costs, every tour shown.
       {"search length >0 (all)", {self, "search", "6", ">0", file}},
   };
+  // The output goes to a file, not /dev/null: grep stops at the first match
+  // when it sees nobody reads its output.
   const std::string counted =
       std::filesystem::temp_directory_path() / ("tours_search_bench." + std::to_string(::getpid()));
   // Once untimed: the file is in the page cache and the counts are known.
+  std::vector<std::string> found;
   for (auto& c : commands) {
-    run(c.argv, counted);
-    c.found = firstLine(counted);
+    runChild(c.argv, counted);
+    found.push_back(firstLine(counted));
   }
-  for (int r = 0; r < runs; ++r) {
-    for (auto& c : commands) {
-      const Cost cost = run(c.argv, counted);
-      c.cpu.push_back(cost.cpu);
-      c.rss = std::max(c.rss, cost.rss);
-    }
-  }
+  bench::measure(commands, runs, counted);
   std::filesystem::remove(counted);
   const double grepI = median(commands[0].cpu), grepC = median(commands[1].cpu);
   std::printf("%-24s %8s %8s %9s %12s %11s\n", "", "found", "CPU ms", "max RSS", "/ grep -ci", "/ grep -c");
-  for (const auto& c : commands) {
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    const auto& c = commands[k];
     const double m = median(c.cpu);
-    std::printf("%-24s %8s %8.1f %6ld KiB %11.2fx %10.2fx\n", c.name, c.found.c_str(), m * 1000, c.rss, m / grepI,
+    std::printf("%-24s %8s %8.1f %6ld KiB %11.2fx %10.2fx\n", c.name, found[k].c_str(), m * 1000, c.rss, m / grepI,
                 m / grepC);
   }
   return 0;

@@ -10,8 +10,8 @@
 #   screenkit  datafile  terminal  print   <- side by side on the platform
 #   platform
 #
-# datafile (the data-file format) needs no screen: training, tours, the
-# shell and the importer use it; gear and files do not. terminal (ncursesw)
+# datafile (the data-file format) needs no screen: training, tours, gear
+# (the saved bikes), the shell and the importer use it; files does not. terminal (ncursesw)
 # and print (the printer destinations) are seen by main() alone; the kit,
 # the forms and the sections print through platform's Printer.
 
@@ -60,10 +60,8 @@ zirkano_layer(screenkit BELOW platform)
 zirkano_layer(datafile BELOW platform)
 
 zirkano_layer(forms BELOW screenkit platform)
-foreach(section gear files)
-  zirkano_layer(${section} BELOW forms screenkit platform)
-endforeach()
-foreach(section training tours)
+zirkano_layer(files BELOW forms screenkit platform)
+foreach(section gear training tours)
   zirkano_layer(${section} BELOW datafile forms screenkit platform)
 endforeach()
 zirkano_layer(shell BELOW gear files training tours datafile forms screenkit platform)

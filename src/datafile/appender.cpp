@@ -44,19 +44,30 @@ bool isWhiteOrMark(char c) { return c == ctrlZ || isEndWhite(static_cast<unsigne
 
 }  // namespace
 
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath) : path_(hostPath) {
+FileStamp stampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known) : path_(hostPath) {
   LockedFile file = openLocked(hostPath);
   fd_ = std::move(file.fd);
   created_ = file.created;
-  inspect();
+  inspect(known);
 }
 
-void RecordAppender::inspect() {
+void RecordAppender::inspect(const AppendedFile* known) {
   struct stat st {};
   if (::fstat(fd_.get(), &st) != 0) raise(errorForErrno(errno));
   oldSize_ = st.st_size;
-  InFile in(fd_.get());
-  const DataEnd end = dataEnd(in);
+  found_ = stampOf(st);
+  DataEnd end;
+  if (known && known->stamp == found_) {
+    end = known->end;  // no other writer since the earlier appender
+  } else {
+    InFile in(fd_.get());
+    end = dataEnd(in);
+  }
+  now_ = end;
   if (end.mark >= 0) checkBehindMark(end.mark);
   mark_ = end.mark >= 0;
   fields_ = end.fields;
@@ -114,6 +125,7 @@ void RecordAppender::append(std::string_view recordBytes) {
     if (width > 0 && fields_ % width != 0) raise(err::endsInRecord);
   }
   std::string bytes = first ? lineEnd_ : std::string();
+  const off_t recordAt = end_ + static_cast<off_t>(bytes.size());
   bytes += recordBytes;
   // The mark goes with every record, so the file is whole after each one.
   if (mark_) bytes += ctrlZ;
@@ -121,6 +133,7 @@ void RecordAppender::append(std::string_view recordBytes) {
   int e = writeAll(fd_.get(), bytes, end_);
   if (e == 0 && first && fileEnd < oldSize_ && ::ftruncate(fd_.get(), fileEnd) != 0) e = errno;
   if (e != 0) {
+    now_.reset();
     if (first) {
       restoreTail();
     } else {
@@ -133,6 +146,26 @@ void RecordAppender::append(std::string_view recordBytes) {
   }
   end_ = fileEnd - (mark_ ? 1 : 0);
   appended_ = true;
+  follow(recordBytes, recordAt);
+}
+
+void RecordAppender::follow(std::string_view recordBytes, off_t at) {
+  if (!now_) return;
+  DataEnd own;  // the record's fields read on their own
+  try {
+    InFile record(recordBytes);
+    own = dataEnd(record);
+  } catch (const RuntimeError&) {
+    now_.reset();
+    return;
+  }
+  // A record that ends with its line end is read in the file as on its
+  // own, since the reader starts it at the beginning of a line.
+  if (own.fields > 0 && own.last == DataEnd::Last::lineEnd && own.after == static_cast<off_t>(recordBytes.size())) {
+    now_ = DataEnd{own.last, now_->fields + own.fields, at + own.after, mark_ ? end_ : -1};
+  } else {
+    now_.reset();
+  }
 }
 
 void RecordAppender::finish() {
@@ -144,7 +177,12 @@ void RecordAppender::finish() {
     fd_.reset();
     raise(errorForErrno(e));
   }
-  if (int e = fd_.close(); e != 0) raise(errorForErrno(e));
+  struct stat st {};
+  if (now_ && ::fstat(fd_.get(), &st) == 0) left_ = AppendedFile{stampOf(st), *now_};
+  if (int e = fd_.close(); e != 0) {
+    left_.reset();
+    raise(errorForErrno(e));
+  }
 }
 
 RecordAppender::~RecordAppender() {

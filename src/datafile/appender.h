@@ -2,15 +2,36 @@
 // the file's lock, never damaging what was stored.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "datafile/datafile.h"
 #include "platform/unique_fd.h"
 
 namespace zk {
+
+// What tells whether a file has been changed: the same file (device and
+// inode) with the same size and time of the last change.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const struct stat& st);
+
+// A file as an appender left it, and where its fields end then.
+struct AppendedFile {
+  FileStamp stamp;
+  DataEnd end;
+};
 
 // Appends records to a data file under an exclusive lock, so that two
 // writers never interleave. The records go behind the last record as the
@@ -29,8 +50,12 @@ class RecordAppender {
   // space follows the end mark, 79 when the file ends inside quotes or
   // behind a comma (a record appended there would be shifted by a field).
   // The file is not changed until the first append. The lock is held until
-  // finish() or the destructor.
-  explicit RecordAppender(const std::filesystem::path& hostPath);
+  // finish() or the destructor. known, when given, is the file as an
+  // earlier appender left it (left()): when the file, looked at under the
+  // lock, still has that stamp, where its fields end is taken from it
+  // rather than read again, so that a run of appenders costs no more than
+  // reading the file once.
+  explicit RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known = nullptr);
   // Without finish() (an error on the way): the records appended so far stay
   // and the file is left readable.
   ~RecordAppender();
@@ -50,8 +75,18 @@ class RecordAppender {
   // When that fails, the file is put back as it was before the run.
   void finish();
 
+  // The file's stamp as the lock found it, before any record was appended.
+  const FileStamp& found() const { return found_; }
+  // The file as finish() left it, for the next appender; nothing when that
+  // cannot be told (finish() failed or was not called, or a record did not
+  // end with its line end).
+  const std::optional<AppendedFile>& left() const { return left_; }
+
  private:
-  void inspect();
+  void inspect(const AppendedFile* known);
+  // Where the fields end after a record written at `at`, while that is
+  // known.
+  void follow(std::string_view recordBytes, off_t at);
   void checkBehindMark(off_t mark);
   // Puts back the bytes the first record replaced (best effort), and takes
   // away a file the run created.
@@ -67,6 +102,9 @@ class RecordAppender {
   std::string lineEnd_;  // written before the first record
   bool mark_ = false;    // the file had a Ctrl-Z
   bool appended_ = false;
+  FileStamp found_;
+  std::optional<DataEnd> now_;  // where the fields end now, while that is known
+  std::optional<AppendedFile> left_;
 };
 
 }  // namespace zk

@@ -36,6 +36,7 @@ struct DataEnd {
   std::size_t fields = 0;  // fields in the file
   off_t after = 0;         // behind the last field and the comma or line end that ended it
   off_t mark = -1;         // the end mark (Ctrl-Z) the reader stops at; -1 at the plain end
+  bool operator==(const DataEnd&) const = default;
 };
 
 // Reads records without copying them: each field is a view into the file's

@@ -12,7 +12,8 @@ namespace zk {
 namespace {
 
 // Context help topics by the number the callers pass.
-constexpr std::array<std::string_view, 5> contextTopics{"Ablauf", "Laden Datei", "Schalten", "Drucken", "Eingeben"};
+constexpr std::array<std::string_view, 6> contextTopics{"Ablauf",  "Laden Datei", "Schalten",
+                                                        "Drucken", "Eingeben",    "Statistik"};
 
 }  // namespace
 

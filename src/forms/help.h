@@ -10,14 +10,15 @@ namespace zk {
 
 // The context help topics by the number callers pass to helptopic.
 namespace topics {
-inline constexpr int running = 0;   // "Ablauf"
-inline constexpr int loading = 1;   // "Laden Datei"
-inline constexpr int shifting = 2;  // "Schalten"
-inline constexpr int printing = 3;  // "Drucken"
-inline constexpr int entering = 4;  // "Eingeben"
+inline constexpr int running = 0;     // "Ablauf"
+inline constexpr int loading = 1;     // "Laden Datei"
+inline constexpr int shifting = 2;    // "Schalten"
+inline constexpr int printing = 3;    // "Drucken"
+inline constexpr int entering = 4;    // "Eingeben"
+inline constexpr int statistics = 5;  // "Statistik"
 }  // namespace topics
 
-// Context help topic n (0 "Ablauf" ... 4 "Eingeben") of "zikhilf.hlp".
+// Context help topic n (0 "Ablauf" ... 5 "Statistik") of "zikhilf.hlp".
 void helptopic(Kit& kit, int n);
 // The help window from row top, height rows, showing topic of file (nothing
 // when show is false); the main status line is written again afterwards.

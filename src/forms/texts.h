@@ -21,4 +21,8 @@ inline const std::string gearstatus =
 inline const std::string overviewStatus =
     std::string(" F1-Hilfe  F10-PrgAbbruch  Blättern:PgUp/PgDn  Rollen:Cursor-Tasten  Zurück:ESC"_cp);
 
+// Status line of the training statistics.
+inline const std::string statsStatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch  Rollen:Cursor/PgUp/PgDn/Pos1/Ende  Zurück:ESC"_cp);
+
 }  // namespace zk::texts

@@ -1,11 +1,14 @@
 // The overview of all gears (F7 on the table screen): every chainring and
 // sprocket combination with development, ratio, speed and the steps between
 // the sprockets, and the gears sorted by development with their overlaps and
-// cross-chain combinations marked.
+// cross-chain combinations marked. A wheel known by its roll-out adds the
+// gear inches, the gain ratio and the speeds at cadences 60-120; a saved
+// bike chosen for comparison adds both bikes' gears side by side.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,12 +48,19 @@ struct OverviewPage {
   std::vector<std::string> lines;
   std::vector<OverviewTable> tables;
 };
-// Page 1, the matrix of sprockets and chainrings; page 2, the gears sorted.
-std::array<OverviewPage, 2> overviewPages(const GearSet& set);
+// Page 1, the matrix of sprockets and chainrings; page 2, the gears sorted;
+// with a roll-out page 3, the speeds at cadences 60-120; with a bike to
+// compare, the comparison last.
+std::vector<OverviewPage> overviewPages(const GearSet& set, const GearSet* compared = nullptr);
 
-// The overview screen until ESC; F1 help, F10 abort.
-void gearOverview(Kit& kit, const GearSet& set);
+// Whether a gear's development lies within 3 % of some gear of the other
+// bike.
+bool reachable(float development, const std::vector<RankedGear>& other);
+
+// The overview screen until ESC; F1 help, F10 abort; F8 sets the crank
+// length, F9 chooses a saved bike to compare with.
+void gearOverview(Kit& kit, GearSet& set, std::optional<GearSet>& compared);
 // The overview as a report of its own, ending with a form feed.
-void printOverview(Kit& kit, const GearSet& set);
+void printOverview(Kit& kit, const GearSet& set, const GearSet* compared = nullptr);
 
 }  // namespace zk

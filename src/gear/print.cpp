@@ -8,6 +8,7 @@
 #include "forms/printing.h"
 #include "gear/gear.h"
 #include "gear/overview.h"
+#include "gear/tyres.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -29,12 +30,20 @@ void boldHeading(PrintStream& out, int textTab, const std::string& text, int rul
   out.newline();
 }
 
-// Wheel size and the two counts under the first heading.
+// Wheel size (and a roll-out with its tyre) and the two counts under the
+// first heading.
 void printCounts(PrintStream& out, const GearSet& set) {
   out.tab(10);
   out.text("Radgröße in Zoll     : "_cp);
   out.text(plain(set.wheelsize));
   out.newline();
+  if (rollsOut(set)) {
+    out.tab(10);
+    out.text("Abrollumfang in mm   : "_cp);
+    out.text(plain(set.circumference));
+    out.text(set.tyre.empty() ? std::string("gemessen") : tyreName(set));
+    out.newline();
+  }
   out.tab(10);
   out.text("Anzahl Kettenblätter :  "_cp);
   out.text(plain(set.ringcount));
@@ -170,7 +179,7 @@ void gearprint(Kit& kit, const GearSet& set) {
   boldHeading(out, 20, "Entfaltung in m bei einer Kurbelumdrehung", 19, 41);
   printCounts(out, set);
   table(out, set, [&](int i, int j) {
-    const float d = development(set.wheelsize, ringAt(set, i), sprocketAt(set, j));
+    const float d = development(set, ringAt(set, i), sprocketAt(set, j));
     return plain(static_cast<float>(std::floor(100.0L * d + 0.5L) / 100));
   });
   // The speed table goes on a sheet of its own when the rest of this one
@@ -184,14 +193,14 @@ void gearprint(Kit& kit, const GearSet& set) {
   }
   boldHeading(out, 10, "Geschwindigkeit bei " + plainText(set.cadence) + " Umdrehungen/Minute", 9, 47);
   table(out, set, [&](int i, int j) {
-    return picture(speed(development(set.wheelsize, ringAt(set, i), sprocketAt(set, j)), set.cadence), "###.#");
+    return picture(speed(development(set, ringAt(set, i), sprocketAt(set, j)), set.cadence), "###.#");
   });
   out.lines(2);
   out.finish();
 }
 
-void printOverview(Kit& kit, const GearSet& set) {
-  const auto pages = overviewPages(set);
+void printOverview(Kit& kit, const GearSet& set, const GearSet* compared) {
+  const auto pages = overviewPages(set, compared);
   PrintStream out(kit.host.printer());
   out.lines(2);
   boldHeading(out, 20, std::string("Übersicht aller Gänge"_cp), 19, 21);

@@ -9,6 +9,7 @@
 #include "forms/help.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
+#include "gear/bikefile.h"
 #include "gear/gear.h"
 #include "gear/layout.h"
 #include "gear/overview.h"
@@ -108,7 +109,7 @@ class TableScreen {
 
   void pass();
   bool done() const { return done_; }
-  bool overviewOpened() const { return overview_; }
+  TableOutcome outcome() const { return {overview_, compared_}; }
 
  private:
   void showMarker(std::string_view text);
@@ -130,6 +131,7 @@ class TableScreen {
   int hirow_ = 0;
   int step_ = 0;  // tooth step of this pass (F3/F4)
   bool done_ = false, overview_ = false;
+  std::optional<GearSet> compared_;  // the saved bike the overview compares with
   bool fold_;
   TableSpots spots_;
 };
@@ -181,9 +183,10 @@ void TableScreen::handle(int key) {
       spots_.showCadence(kit_, set_.cadence);
       break;
     case scan::f7:
-      gearOverview(kit_, set_);
+      gearOverview(kit_, set_, compared_);
       overview_ = true;
       break;
+    case scan::f9: saveBikeDialog(kit_, set_); break;
     case chr::esc: done_ = true; break;
     case scan::up: moveRow(-b_.rowstep); break;
     case scan::down: moveRow(b_.rowstep); break;
@@ -223,7 +226,7 @@ void TableScreen::pass() {
   handle(helpOrAbort(kit_, topics::shifting));
   follow();
 
-  const float d = development(set_.wheelsize, set_.ringteeth[static_cast<std::size_t>(ring_)],
+  const float d = development(set_, set_.ringteeth[static_cast<std::size_t>(ring_)],
                               set_.sprocketteeth[static_cast<std::size_t>(sprocket_)]);
   if (set_.cadence == 0) set_.cadence = 80;
   spots_.showValues(kit_, d, speed(d, set_.cadence));
@@ -231,10 +234,11 @@ void TableScreen::pass() {
 
 }  // namespace
 
-bool geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep, GearSet& set) {
+TableOutcome geartable(Kit& kit, int& row, int& col, int lowrow, int hicol, int locol, int rowstep, int colstep,
+                       GearSet& set) {
   TableScreen screen(kit, set, row, col, {lowrow, hicol, locol, rowstep, colstep});
   while (!screen.done()) screen.pass();
-  return screen.overviewOpened();
+  return screen.outcome();
 }
 
 }  // namespace zk

@@ -29,6 +29,7 @@ bool editable(char m) {
     case 'r':
     case 'R':
     case 'n':
+    case 'w':
     case 'c':
     case 'C':
     case 'x':
@@ -58,7 +59,8 @@ int accept(char m, uint8_t c) {
     case 'C':
     case 'X': return capital(c);
     case '#':
-    case '@': return (c >= '0' && c <= '9') || c == '-' ? c : -1;
+    case '@':
+    case 'w': return (c >= '0' && c <= '9') || c == '-' ? c : -1;
     case '?':
       switch (c) {
         case 'j':
@@ -75,6 +77,9 @@ int accept(char m, uint8_t c) {
 
 // In a number segment these jump between the first and the last segment.
 bool isPunct(uint8_t c) { return c == ',' || c == '.' || c == '/' || c == '(' || c == ')'; }
+// In a whole-number segment ("w") a decimal point or comma ends the edit:
+// the caller is told that a fraction was meant, rather than losing it.
+bool isDecimalMark(uint8_t c) { return c == ',' || c == '.'; }
 
 // The range check of a segment: a cursor before its start leaves it to the
 // left, one past its end to the right.
@@ -171,6 +176,7 @@ class LineEditor {
     if (isScan(w, scan::right)) return s + 1;
     if (isScan(w, scan::home)) return 1;
     if (isScan(w, scan::end)) return count;
+    if (maskOf(segs_[static_cast<std::size_t>(s - 1)]) == 'w' && isDecimalMark(charOf(w))) return std::nullopt;
     if (isPunct(charOf(w))) return s == 1 ? count : 1;
     return std::nullopt;
   }
@@ -236,6 +242,7 @@ class LineEditor {
       case 'R':
       case 'n':
       case '#':
+      case 'w':
       case '@': return;
       default: align(g, 'l');
     }
@@ -248,7 +255,8 @@ class LineEditor {
       case 'r':
       case 'R':
       case 'n':
-      case '#': align(g, 'r'); return;
+      case '#':
+      case 'w': align(g, 'r'); return;
       case 'c':
       case 'C': align(g, 'c'); return;
       case '@': {
@@ -303,6 +311,7 @@ class LineEditor {
     const uint8_t c = charOf(k.word);
     const char m = maskOf(g);
     if ((m == '#' || m == '@') && isPunct(c)) return k;
+    if (m == 'w' && isDecimalMark(c)) return k;
     if (isCharacter(k)) {
       const int v = accept(mask_[static_cast<std::size_t>(g.start + line.pos)], c);
       if (v < 0) return std::nullopt;  // refused

@@ -21,7 +21,9 @@ struct FieldPos {
 // Edits text at (row, col) under mask in attribute colour; text comes back
 // exactly as long as the mask. The ending key is available via lastkey.
 // Besides the mask characters of the kit, "n" takes any character like "r"
-// but stores a typed "," as "." (numbers of the data forms).
+// but stores a typed "," as "." (numbers of the data forms); "w" takes
+// digits and "-" like "#", but a typed "," or "." ends the edit and is the
+// ending key (a whole-number field whose caller offers the fraction meant).
 void lineedit(Kit& kit, int row, int col, std::string_view mask, std::string& text, int colour);
 // Edits the form fields[0..] (field numbers count from 1) starting at
 // `field`; on return `field` is where editing ended.

@@ -65,7 +65,7 @@ void assignTexts(ShellState& st) {
   st.mainmenuoff = mainMenu("<D >Drucker    OFF ");
   st.diskmenu = std::string("<I >Disk-Informationen") + "<w >Laufwerkwechsel    " + "<A >Anzeige Dateien    " +
                 "<l >Datei laden        " + "<s >Datei speichern    ";
-  st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    ";
+  st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    " + "<S >Statistik     ";
   st.tourmenu = std::string("<E >Eingabe Radtour           ") + "<S >Suche nach   ...          " +
                 "<D >Druck Formular Checkliste " + std::string("<E >Erstell/Veränd. Checkliste"_cp);
   st.searchmenu = std::string("<L >Land/Staat  ") + "<R >Region      " + "<S >Strecke     " + "<O >Ort         " +
@@ -76,16 +76,34 @@ void assignTexts(ShellState& st) {
 // A pop-up menu without a title; popmenu may move the column it is given.
 void popUp(Kit& kit, int row, int col, std::string& items) { popmenu(kit, row, col, "", items); }
 
-// "Datei-Trainingsergebnisse": entering values, or the rider to evaluate.
+// The rider box of the evaluation and the statistics: 27 blanks at first.
+void riderBox(Kit& kit, std::string& name) {
+  name.assign(27, ' ');
+  inputbox(kit, 10, 40, "Name (Radfahrer) eingeben", name);
+}
+
+// "Statistik": the rider (a blank name for every rider), then the period.
+// ESC in either box leaves without a choice: nothing is recorded.
+void chooseStatistics(Kit& kit, ShellState& st) {
+  std::string name;
+  riderBox(kit, name);
+  if (lastkey(kit) == chr::esc || !askStatsPeriod(kit, st.statsperiod)) return;
+  st.ridername = name;
+  st.trainmode = 3;
+}
+
+// "Datei-Trainingsergebnisse": entering values, the rider to evaluate, or
+// the statistics.
 void chooseTraining(Kit& kit, ShellState& st) {
   st.section = 3;
   popUp(kit, 7, 30, st.trainmenu);
   if (menuitem(kit) == 1) {
     st.trainmode = 1;
   } else if (menuitem(kit) == 2) {
-    st.ridername = std::string(27, ' ');
-    inputbox(kit, 10, 40, "Name (Radfahrer) eingeben", st.ridername);
+    riderBox(kit, st.ridername);
     st.trainmode = 2;
+  } else if (menuitem(kit) == 3) {
+    chooseStatistics(kit, st);
   }
   closemenu(kit);
 }
@@ -198,6 +216,8 @@ void execute(Kit& kit, ShellState& st) {
         traininput(kit, st.savenamed, st.savefile);
       } else if (st.trainmode == 2 && loadedKind(kit, st, "TRA")) {
         traineval(kit, st.ridername, st.fileloaded, st.loadedfile, st.printeron);
+      } else if (st.trainmode == 3 && loadedKind(kit, st, "TRA")) {
+        trainstats(kit, st.ridername, st.loadedfile, st.statsperiod, st.printeron);
       }
       break;
     case 4:

@@ -21,12 +21,12 @@
 #include "platform/text.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
+#include "training/common.h"
 
 namespace zk {
 
 namespace {
 
-constexpr std::string_view frameTitle = " D A T E I  -  T R A I N I N G E R G E B N I S S E ";
 constexpr int fieldCount = 6;
 // The help topics on the program's course and on entering data.
 
@@ -49,7 +49,7 @@ const std::array<FormLine, fieldCount> form = {{
 
 void drawForm(Kit& kit) {
   clearwork(kit);
-  drawframe(kit, frameTitle);
+  drawframe(kit, trainFrameTitle);
   printAt(kit, 5, 20, "Eingabe der Werte für die Datei - Training:"_cp);
   printAt(kit, 6, 20, std::string(43, '-'));
   for (const auto& line : form) printAt(kit, line.labelRow, line.labelCol, line.label);
@@ -143,7 +143,7 @@ void blankPage(Kit& kit) {
 
 void showHeading(Kit& kit, std::string_view ridername) {
   clearwork(kit);
-  drawframe(kit, frameTitle);
+  drawframe(kit, trainFrameTitle);
   printAt(kit, 5, 20, "Auswertung der Werte für "_cp);
   color(kit, 1, 7);
   print(kit, withoutBlanks(ridername));
@@ -217,7 +217,9 @@ void newPage(Kit& kit, PrintStream& ps) {
   trainhead(kit);
 }
 
-void noRecords(Kit& kit) {
+}  // namespace
+
+void noRiderRecords(Kit& kit) {
   textBoxKey(kit,
              {.window = {8, 20, 8, 40, 32, 4, 0},
               .title = "A C H T U N G",
@@ -229,8 +231,6 @@ void noRecords(Kit& kit) {
               .footer = "Taste für weiter"_cp},
              topics::running);
 }
-
-}  // namespace
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::editstatus);
@@ -284,7 +284,7 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
         }
       },
       [&](const Tally& sum) { screenTotals(kit, row, sum); });
-  if (t.count == 0) noRecords(kit);
+  if (t.count == 0) noRiderRecords(kit);
   if (printeron != 0) printOnEnter(kit, [&] { trainprint(kit, ridername, loadedfile); });
   clearwork(kit);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "datafile/appender.h"
@@ -226,7 +228,60 @@ TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(dir.read("T.TRA"), c.bytes);
 }
 
+// Each appender leaves the end of the file as the reader finds it, and the
+// next one handed that end appends as one that reads the file would: a
+// run without records (as a check before appending), then two records.
+TEST_P(FileEnd, EndLeftForTheNextAppenderIsTheEndTheReaderFinds) {
+  const auto& c = GetParam();
+  if (c.refused != 0) return;
+  dir.write("T.TRA", c.bytes);
+  std::optional<AppendedFile> left;
+  for (const Fields* record : {static_cast<const Fields*>(nullptr), &neu, &anna}) {
+    RecordAppender out(dir.path / "T.TRA", left ? &*left : nullptr);
+    if (record) out.append(encodeRecord(*record));
+    out.finish();
+    left = out.left();
+    ASSERT_TRUE(left);
+    InFile in(disk, "T.TRA");
+    EXPECT_EQ(left->end, dataEnd(in));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path / "T.TRA").c_str(), &st), 0);
+    EXPECT_EQ(left->stamp, stampOf(st));
+  }
+  EXPECT_EQ(dir.read("T.TRA"), c.kept + c.added + neuBytes + encodeRecord(anna) + (c.mark ? "\x1A" : ""));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, FileEnd, ::testing::ValuesIn(endCases), test::CaseName());
+
+// An end left by an appender is not taken once another writer changed the
+// file: appended to it, or wrote it anew in the same size.
+TEST(RecordAppender, EndLeftIsReadAgainAfterAnotherWriter) {
+  test::TempDir dir;
+  Disk disk(dir.path);
+  const auto path = dir.path / "T.TRA";
+  auto appended = [&](const Fields& f, const std::optional<AppendedFile>& known) {
+    RecordAppender out(path, known ? &*known : nullptr);
+    out.append(encodeRecord(f));
+    out.finish();
+    return out.left();
+  };
+  dir.write("T.TRA", line(anna) + "\r\n");
+  std::optional<AppendedFile> left = appended(neu, std::nullopt);
+  saverecord(disk, "T.TRA", bernd);
+  appended(anna, left);
+  EXPECT_EQ(readRecords(disk, "T.TRA"), (std::vector<Fields>{anna, neu, bernd, anna}));
+
+  left = appended(neu, std::nullopt);
+  // The same size, the last record now behind the end mark, the time of
+  // the change a second earlier.
+  std::string rewritten = line(anna) + "\r\n\x1A";
+  rewritten.resize(dir.read("T.TRA").size(), ' ');
+  dir.write("T.TRA", rewritten);
+  const timespec times[2] = {{0, UTIME_OMIT}, {left->stamp.modified / 1000000000 - 1, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  appended(bernd, left);
+  EXPECT_EQ(dir.read("T.TRA"), line(anna) + "\r\n" + encodeRecord(bernd) + "\x1A");
+}
 
 TEST(RecordAppender, FailedSecondRecordKeepsTheFirstAndTheMark) {
   test::TempDir dir;

@@ -255,6 +255,118 @@ scenario_gear_calculation_printed() {
   ends_on_sigterm
 }
 
+# open_gear_calculation: from the main menu to the input block.
+open_gear_calculation() {
+  step a "Berechnung der Entfaltung"
+  send b
+  wait_gone "Berechnung der Entfaltung"
+  send Right Right
+  step Enter "Eingabeblock"
+}
+
+# ENTER in tooth field N (1 ...) of a list folded after seven entries, its
+# first field in column COL: with TEETH typed into the empty field, or
+# without, taking the two digits it holds (the cursor on the second).
+tooth_field() {
+  local n="$1" col="$2"
+  shift 2
+  local row=$((13 + (n - 1) % 7)) at=$((col + 15 * ((n - 1) / 7)))
+  if [ $# -eq 0 ]; then at=$((at + 1)); fi
+  type_at "$row" "$at" "$@" Enter
+}
+
+# end_through_menu_in_shell: Prg-Ende, and the shell says exit status 0.
+end_through_menu_in_shell() {
+  send End Enter
+  wait_for "ESC-Verlassen"
+  send Escape
+  wait_gone "ESC-Verlassen"
+  shell_status
+  wait_for "[exit 0]"
+  expect_given_back "Prg-Ende"
+}
+
+scenario_gear_tyre_saved_and_compared() {
+  describe "a 700x28C tyre, 50/11 at 90 rpm; the bike saved, loaded after a restart, compared with a gravel bike"
+  start_in_shell xterm-256color
+  # The gravel bike, written by hand without a final line end.
+  printf '%s' '"Gravelrad","28","2200","40-622","85","172.5","40","9 10 11 12 13 14 16 18 20 23 26 30 36"' \
+    >"$E2E_WORK/ZIRKANO.RAD"
+  welcome_then_status
+  open_gear_calculation
+  # "28." opens the tyre list at 700C; two down is 28-622.
+  type_at 6 35 28 .
+  wait_for "Reifen nach ETRTO"
+  expect_present " 2/31 "
+  send Down Down
+  step Enter "Reifen: 28-622 Rennrad 700x28C, Abrollumfang 2136 mm"
+  expect_line 6 ":  27"
+  type_at 7 35 2 Enter
+  type_at 8 35 12 Enter
+  type_at 6 65 90 Escape
+  wait_for "Anzahl Zähne/Kettenblatt"
+  tooth_field 1 10 50
+  tooth_field 2 10 34
+  local n=0 t
+  for t in 11 12 13 14 15 16 17 19 21 24 27 30; do
+    n=$((n + 1))
+    tooth_field "$n" 60 "$t"
+  done
+  wait_for "F3/F4-Ritzeln"
+  step Space "9.71"
+  expect_line 22 "52.4"
+  # A gear calculator that takes the tyre as bead seat + 2 x width (678 mm
+  # across) gives 678 x pi x 50/11 x 90 x 60 / 10^6 = 52.28 km/h.
+  awk 'BEGIN { ref = 678 * atan2(0, -1) * 50 / 11 * 90 * 60 / 1e6; d = (52.4 - ref) / ref; exit !(d < 0.005 && d > -0.005) }' ||
+    fail "52.4 km/h is not within 0.5 % of the reference"
+  step F9 "Name des Rades"
+  send Rennrad Enter
+  wait_for "Rad gespeichert"
+  send x
+  wait_gone "Rad gespeichert"
+  send Escape
+  wait_for "F10-Abbruch"
+  end_through_menu_in_shell
+  grep -q '36"'$'\r''$' "$E2E_WORK/ZIRKANO.RAD" || fail "the hand-written bike did not get its line end"
+  grep -q '^"Rennrad","27","2136","28-622","90","172.5","50 34","11 12 13 14 15 16 17 19 21 24 27 30"'$'\r''$' \
+    "$E2E_WORK/ZIRKANO.RAD" || fail "the road bike was not saved as it was"
+
+  # Started again: the road bike loaded, then compared with the gravel bike.
+  send "'$E2E_PROGRAM'" Enter
+  welcome_then_status
+  open_gear_calculation
+  wait_cursor 6 35
+  step F9 "Gespeicherte Räder"
+  expect_present "Gravelrad             40-622    1x13  40  9-36"
+  expect_present "Rennrad               28-622    2x12  50/34  11-30"
+  send Down
+  step Enter "Reifen: 28-622 Rennrad 700x28C, Abrollumfang 2136 mm"
+  expect_line 7 ":   2"
+  expect_line 6 ":   90"
+  wait_cursor 6 36
+  send Escape
+  wait_for "Anzahl Zähne/Kettenblatt"
+  tooth_field 1 10
+  tooth_field 2 10
+  for n in $(seq 12); do tooth_field "$n" 60; done
+  wait_for "F3/F4-Ritzeln"
+  step Space "9.71"
+  step F7 "Seite 1 von 3"
+  step F9 "Vergleichen mit"
+  step Enter "Seite 4 von 4"
+  expect_present "Vergleich zweier Räder"
+  expect_line 6 "Rennrad"
+  expect_line 6 "Gravelrad"
+  # 34/27 on 2136 mm (2.69 m) is more than 3 % from every gear of the
+  # gravel bike (40/36 on 2200 mm is 2.44 m, 40/30 2.93 m).
+  expect_line 11 "34     27   2.69  *"
+  send Escape
+  wait_for "F3/F4-Ritzeln"
+  send Escape
+  wait_for "F10-Abbruch"
+  end_through_menu_in_shell
+}
+
 scenario_help_link_and_back() {
   describe "help from the main menu: a link, back, and out"
   start xterm-256color
@@ -286,16 +398,7 @@ scenario_tour_search_by_place() {
   step o "Bitte den Ort eingeben"
   type_at 18 44 Passau Enter
   wait_gone "Bitte den Ort eingeben"
-  step e "Fesplatte/Disk"
-  step f "Datei laden"
-  step l "Dateien hieraus laden"
-  expect_present "TOUREN  .TOU"
-  step Enter "=> TOUREN  .TOU"
-  step Enter "Bitte eine Taste drücken"
-  send x
-  wait_gone "Datei-Anzeige"
-  send Escape
-  wait_gone "Fesplatte/Disk"
+  load_first_file "TOUREN  .TOU"
   send Right
   step Enter "Weitersuchen (j/n)"
   expect_present "von Passau"
@@ -309,6 +412,21 @@ scenario_tour_search_by_place() {
   wait_gone "Kein entsprechender (mehr)"
   wait_for "Prg-Ende"
   ends_on_sigterm
+}
+
+# load_first_file NAME: "Datei laden" takes the first file of the list,
+# NAME as the list shows it; back at the main menu.
+load_first_file() {
+  step e "Fesplatte/Disk"
+  step f "Datei laden"
+  step l "Dateien hieraus laden"
+  expect_present "$1"
+  step Enter "=> $1"
+  step Enter "Bitte eine Taste drücken"
+  send x
+  wait_gone "Datei-Anzeige"
+  send Escape
+  wait_gone "Fesplatte/Disk"
 }
 
 # training_input: "Datei-Trainingsergebnisse" > "Eingabe Werte" chosen.
@@ -416,6 +534,63 @@ scenario_file_ending_inside_a_record() {
   wait_for "Daten speichern (j/n)"
   step j "Datei endet mitten im Datensatz"
   cmp -s "$E2E_WORK/komma.tra" "$E2E_WORK/komma.vorher" || fail "file changed"
+  ends_on_sigterm
+}
+
+scenario_training_statistics_by_week() {
+  describe "training statistics by week: a long table scrolled, then printed to the spool file"
+  start xterm-256color
+  # 20 rides of Anna, one a week from Monday 5 January 2026 (week 2), the
+  # n-th 10 * n km at 25 km/h; one more on a day that does not exist; the
+  # file ends in a Ctrl-Z without a final line end.
+  local f="$E2E_WORK/anna.tra" i day
+  : >"$f"
+  for i in $(seq 1 20); do
+    day="$(date -u -d "2026-01-05 +$(((i - 1) * 7)) days" +%d.%m.%Y)"
+    printf '"Anna Berg","%s","%d","25","90","Runde"\r\n' "$day" $((10 * i)) >>"$f"
+  done
+  printf '"Anna Berg","31.02.2026","15","","","kaputt"\x1a' >>"$f"
+  welcome_then_status
+  step e "Drucker     ON"
+  send d
+  wait_gone "Drucker     ON"
+  step a "Datei-Trainingsergebnisse"
+  step d "Statistik"
+  send s
+  wait_for "Name (Radfahrer) eingeben"
+  type_at 11 42 "Anna Berg" Enter
+  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+  expect_line 14 "ganze Datei M"
+  # The first character replaces the proposal.
+  type_at 14 53 W Enter
+  wait_gone "Zeitraum (von-bis)"
+  load_first_file "ANNA    .TRA"
+  send Right
+  step Enter "Trainingsstatistik für Anna Berg"
+  expect_line 6 "Zeitraum: ganze Datei, nach Wochen"
+  expect_line 9 "KW 02/2026               1     10.0    0:24  25.0  90    10.0 █"
+  # Week 13 rides the most of the rows shown: the whole bar.
+  expect_line 20 "KW 13/2026               1    120.0    4:48  25.0  90   120.0 ██████████████"
+  expect_line 22 "Summe                   21   2115.0   84:00  25.0  90   200.0"
+  expect_line 23 "Zeilen 1-12 von 21"
+  expect_line 25 "Zurück:ESC"
+  send End
+  wait_line 23 "Zeilen 10-21 von 21"
+  expect_line 19 "KW 21/2026               1    200.0    8:00  25.0  90   200.0 ██████████████"
+  expect_line 20 "ohne lesbares Datum      1     15.0"
+  send Up
+  wait_line 23 "Zeilen 9-20 von 21"
+  send PageUp
+  wait_line 23 "Zeilen 1-12 von 21"
+  step Escape "Frage Druck"
+  send Enter
+  wait_gone "Frage Druck"
+  wait_for "F10-Abbruch"
+  local prn="$E2E_WORK/ZIRKANO.PRN"
+  [ -f "$prn" ] || fail "nothing printed"
+  grep -qa "^KW 02/2026               1     10.0" "$prn" || fail "printout lacks week 2"
+  grep -qa "^ohne lesbares Datum      1     15.0" "$prn" || fail "printout lacks the undated ride"
+  grep -qa "^Summe                   21   2115.0   84:00" "$prn" || fail "printout lacks the totals"
   ends_on_sigterm
 }
 

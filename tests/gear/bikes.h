@@ -20,13 +20,32 @@ inline GearSet bike(int16_t wheel, int16_t cadence, const Teeth& rings, const Te
   return s;
 }
 
-// Header form and every tooth count of a bicycle, as typed.
-inline std::string typed(int wheel, int cadence, const Teeth& rings, const Teeth& sprockets) {
-  std::string keys = std::to_string(wheel) + "{Enter}" + std::to_string(rings.size()) + "{Enter}" +
-                     std::to_string(sprockets.size()) + "{Enter}" + std::to_string(cadence) + "{Esc}";
+// Every tooth count of a bicycle, as typed after the header form.
+inline std::string typedTeeth(const Teeth& rings, const Teeth& sprockets) {
+  std::string keys;
   for (int t : rings) keys += std::to_string(t) + "{Enter}";
   for (int t : sprockets) keys += std::to_string(t) + "{Enter}";
   return keys;
+}
+
+// The counts and the cadence from the second field of the header form on.
+inline std::string typedCounts(int cadence, const Teeth& rings, const Teeth& sprockets) {
+  return std::to_string(rings.size()) + "{Enter}" + std::to_string(sprockets.size()) + "{Enter}" +
+         std::to_string(cadence) + "{Esc}";
+}
+
+// Header form and every tooth count of a bicycle, as typed.
+inline std::string typed(int wheel, int cadence, const Teeth& rings, const Teeth& sprockets) {
+  return std::to_string(wheel) + "{Enter}" + typedCounts(cadence, rings, sprockets) + typedTeeth(rings, sprockets);
+}
+
+// The same with a tyre of the list: the size typed with a point opens the
+// list there, `downs` steps the bar on (28 opens at 23-622: one down is
+// 25-622, two 28-622), ENTER takes it and the form goes on in field 2.
+inline std::string typedOnTyre(int size, int downs, int cadence, const Teeth& rings, const Teeth& sprockets) {
+  std::string keys = std::to_string(size) + ".";
+  for (int i = 0; i < downs; ++i) keys += "{Down}";
+  return keys + "{Enter}" + typedCounts(cadence, rings, sprockets) + typedTeeth(rings, sprockets);
 }
 
 // A key n times.

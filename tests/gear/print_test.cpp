@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "gear/bikes.h"
 #include "gear/gear.h"
 #include "gear/overview.h"
+#include "gear/tyres.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "print/escp_layout.h"
@@ -22,13 +24,18 @@ namespace {
 
 using test::bike;
 
-std::string printed(const GearSet& set, void (*report)(Kit&, const GearSet&) = gearprint) {
+using Report = std::function<void(Kit&, const GearSet&)>;
+
+std::string printed(const GearSet& set, const Report& report = gearprint) {
   test::TempDir dir;
   HeadlessHost host(dir.path);
   Kit kit(host);
   report(kit, set);
   return host.capture().bytes;
 }
+
+// The overview printed on its own, without a bike to compare.
+const Report overview = [](Kit& kit, const GearSet& set) { printOverview(kit, set); };
 
 std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 const std::string crlf = "\r\n";
@@ -117,13 +124,16 @@ TEST(GearPrint, PrinterFailureReachesTheCaller) {
   EXPECT_RUNTIME_ERROR(err::outOfPaper, gearprint(kit, bike(28, 80, {52}, {13})));
 }
 
-// Every drivetrain from 1 to 10 chainrings on the biggest cassette: no
-// printed line of the gear tables or of the overview is wider than the 80
-// columns of the paper (ESC E / ESC F take no room on paper).
+// Every drivetrain from 1 to 10 chainrings on the biggest cassette, in
+// whole inches and on the biggest tyre of the list (its figures the widest):
+// no printed line of the gear tables or of the overview, also with a bike
+// compared, is wider than the 80 columns of the paper (ESC E / ESC F take no
+// room on paper).
 struct WidthCase {
   int rings;
+  bool tyre;
 };
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.rings << " x 13"; }
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.rings << " x 13" << (c.tyre ? " on 66-622" : ""); }
 
 class PrintWidth : public testing::TestWithParam<WidthCase> {};
 
@@ -144,14 +154,38 @@ std::size_t widestLine(const std::string& bytes) {
 
 TEST_P(PrintWidth, NoLineOver80Columns) {
   const test::Teeth rings = {53, 52, 50, 48, 46, 44, 42, 39, 36, 34};
-  const GearSet set = bike(28, 90, test::Teeth(rings.begin(), rings.begin() + GetParam().rings), test::gravelCassette);
+  GearSet set = bike(28, 90, test::Teeth(rings.begin(), rings.begin() + GetParam().rings), test::gravelCassette);
+  if (GetParam().tyre) setWheel(set, 2369, "66-622");
+  GearSet other = bike(16, 60, rings, test::roadCassette);
+  other.name = std::string(20, 'M');
   EXPECT_LE(widestLine(printed(set)), 80u);
-  EXPECT_LE(widestLine(printed(set, printOverview)), 80u);
+  EXPECT_LE(widestLine(printed(set, overview)), 80u);
+  EXPECT_LE(widestLine(printed(set, [&](Kit& kit, const GearSet& s) { printOverview(kit, s, &other); })), 80u);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth,
-                         testing::ValuesIn(std::vector<WidthCase>{{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}),
-                         test::CaseName());
+std::vector<WidthCase> widthCases() {
+  std::vector<WidthCase> cases;
+  for (bool tyre : {false, true}) {
+    for (int rings = 1; rings <= 10; ++rings) cases.push_back({rings, tyre});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToTen, PrintWidth, testing::ValuesIn(widthCases()), test::CaseName());
+
+// A roll-out is printed under the wheel size with its tyre, or as measured;
+// the tables use it: 2.11 m x 52/13 = 8.44 m, x 80 x 60 / 1000 = 40.5 km/h.
+TEST(GearPrint, RolloutUnderTheWheelSize) {
+  GearSet set = bike(0, 80, {52}, {13});
+  setWheel(set, 2110, "");
+  const std::string bytes = printed(set);
+  EXPECT_NE(
+      bytes.find(std::string("Radgröße in Zoll     :  26 \r\n"_cp) + sp(9) +
+                 "Abrollumfang in mm   :  2110 gemessen\r\n" + sp(9) + std::string("Anzahl Kettenblätter :   1 "_cp)),
+      std::string::npos);
+  EXPECT_NE(bytes.find(crlf + sp(9) + " 13 " + sp(4) + " 8.44 " + crlf), std::string::npos);
+  EXPECT_NE(bytes.find(crlf + sp(9) + " 13 " + sp(4) + " 40.5" + crlf), std::string::npos);
+}
 
 // Six chainrings still make one band, byte for byte as always.
 TEST(GearPrint, SixChainringsInOneBand) {
@@ -200,7 +234,7 @@ TEST(GearPrint, TablesTooLongForOneSheetPutTheSpeedTableOnTheNext) {
 // table stands below a column head of its own table.
 TEST(GearPrint, OverviewRepeatsTheColumnHeadOnEverySheet) {
   const GearSet set = bike(28, 90, {60, 56, 53, 52, 50, 48, 46, 42, 39, 34}, test::gravelCassette);
-  const auto sheets = escp::layout(printed(set, printOverview));
+  const auto sheets = escp::layout(printed(set, overview));
   ASSERT_GE(sheets.size(), 3u);
   // Sorted list: number, chainring, sprocket, development; matrix: sprocket
   // and three figures of a chainring.

@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "import/activity.h"
+#include "import/input.h"
 #include "import/rides.h"
 #include "support/cases.h"
+#include "support/harness.h"
 
 namespace zk::importer {
 namespace {
@@ -109,6 +111,27 @@ std::string compressedTimestamps() {
 }
 constexpr std::int64_t compressedStart = unixTime(std::int64_t{(T | 0x1F) - 3} + 14 - 3600);
 
+// The same with the full timestamp in big-endian records, the last of them
+// without a time (which leaves the last time as it was).
+std::string compressedAfterBigEndian() {
+  constexpr std::uint32_t t0 = (T | 0x1F) - 3;
+  FitWriter w;
+  w.define(0, 20, {{253, 4, tUint32}, {7, 2, tUint16}}, true).data(0, {t0, 200}).data(0, {none32, 205});
+  w.define(1, 20, {{7, 2, tUint16}}).compressed(1, 30, {210}).compressed(1, 3, {220});
+  w.define(2, 18, {{7, 4, tUint32}, {9, 4, tUint32}, {14, 2, tUint16}, {5, 1, tEnum}});
+  w.compressed(2, 10, {3600000, 3000000, 8333, 2});
+  return fitFile(w.records());
+}
+
+// A ride of many records, as long as a real one.
+std::string longRide(std::uint64_t records) {
+  FitWriter w;
+  w.define(0, 20, {{253, 4, tUint32}, {7, 2, tUint16}, {5, 4, tUint32}});
+  for (std::uint64_t s = 0; s < records; ++s) w.data(0, {T + s, 150 + s % 50, s * 833});
+  w.define(1, 18, sessionFields).data(1, ride.values());
+  return fitFile(w.records());
+}
+
 std::string developerFields() {
   // Developer fields follow the ordinary ones; reading on at the right place
   // after them is what counts.
@@ -188,6 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"compressed_timestamps",
                 compressedTimestamps,
                 {{compressedStart, Sport::cycling, "Radfahren", 30000, 8.333, std::nullopt}}},
+        FitCase{"compressed_timestamps_after_big_endian_records",
+                compressedAfterBigEndian,
+                {{compressedStart, Sport::cycling, "Radfahren", 30000, 8.333, std::nullopt}}},
+        FitCase{"many_records_passed_over", [] { return longRide(20000); }, {rideExpect}},
         FitCase{"developer_fields", developerFields, {rideExpect}},
         FitCase{"run_and_ride_sessions",
                 runThenRide,
@@ -291,6 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return fitFile(r.substr(0, r.size() - 2));
                     },
                     corrupt},
+        CorruptCase{
+            "record_past_the_data_end",
+            [] {
+              std::string r = FitWriter().define(0, 20, {{253, 4, tUint32}}).data(0, {T}).data(0, {T}).records();
+              return fitFile(r.substr(0, r.size() - 1));
+            },
+            corrupt},
         CorruptCase{"definition_cut_short", [] { return fitFile(std::string("\x40\0\0\x12", 4)); }, corrupt},
         CorruptCase{"unknown_architecture", [] { return fitFile(std::string("\x40\0\x02\x12\0\0", 6)); }, corrupt},
         CorruptCase{"data_without_definition", [] { return fitFile(std::string("\x03\x01\x02\x03\x04", 5)); },
@@ -353,6 +387,57 @@ TEST(FitCrc, IsCrc16WithPolynomialA001) {
   EXPECT_EQ(fitCrc(good), crc16(good));
   // Continuing over a second part gives the sum of the whole.
   EXPECT_EQ(fitCrc(good.substr(20), fitCrc(good.substr(0, 20))), crc16(good));
+}
+
+// The sum over many bytes at a time (folded, or sixteen table look-ups)
+// against the sum bit by bit: every length around the block sizes, at
+// every alignment, from several starting sums.
+TEST(FitCrc, ManyBytesAtATimeAsBitByBit) {
+  std::string bytes(700, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  for (std::size_t n = 0; n <= 600; n += (n < 200 ? 1 : 37)) {
+    for (std::size_t at = 0; at < 16; at += 5) {
+      const std::string_view part = std::string_view(bytes).substr(at, n);
+      for (std::uint16_t start : {0x0000, 0xFFFF, 0x1234}) {
+        const std::uint16_t want = crc16(part, start);
+        EXPECT_EQ(fitCrc(part, start), want) << n << " bytes at " << at;
+        EXPECT_EQ(fitCrcPortable(part, start), want) << n << " bytes at " << at;
+      }
+    }
+  }
+}
+
+// The buffer a run reads every FIT file into: nothing a file leaves in it
+// counts for the next one, whatever their sizes, packed or not.
+TEST(FitDecode, OneBufferFromFileToFile) {
+  test::TempDir dir;
+  const std::string longer = longRide(30000), shorter = oneSession(ride);
+  const std::pair<const char*, std::string> files[] = {
+      {"long.fit", longer},
+      {"short.fit", shorter},
+      {"cut.fit", shorter.substr(0, shorter.size() - 1)},
+      {"long.fit.gz", fixture::gzip(longer)},
+      {"cut.fit.gz", fixture::gzip(longer.substr(0, longer.size() - 3))},
+      {"chained.fit", shorter + longer},
+  };
+  InputBuffer buffer;
+  for (const auto& [name, bytes] : files) {
+    const auto path = dir.write(name, bytes);
+    const Decoded shared = readActivities(path, buffer), own = decode(bytes);
+    EXPECT_EQ(shared.error, own.error) << name;
+    ASSERT_EQ(shared.activities.size(), own.activities.size()) << name;
+    for (std::size_t i = 0; i < own.activities.size(); ++i) {
+      EXPECT_EQ(shared.activities[i].start, own.activities[i].start) << name;
+      EXPECT_EQ(shared.activities[i].distance, own.activities[i].distance) << name;
+    }
+  }
+  EXPECT_EQ(readActivities(dir.path / "cut.fit", buffer).error, truncated);
 }
 
 TEST(FitDecode, ContentsDecideOverTheName) {

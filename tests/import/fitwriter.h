@@ -24,8 +24,7 @@ struct Field {
   std::uint8_t num, size, base;
 };
 
-inline std::uint16_t crc16(std::string_view bytes) {
-  std::uint16_t crc = 0;
+inline std::uint16_t crc16(std::string_view bytes, std::uint16_t crc = 0) {
   for (char ch : bytes) {
     crc ^= static_cast<unsigned char>(ch);
     for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;

@@ -105,6 +105,10 @@ const LineCase lineCases[] = {
     {"CursorUpEnds", "lll", "ab", "{Up}", "ab ", 72},
     {"CommaInTextSegmentIsText", "lllll", "", "a,b{Enter}", "a,b  ", 13},
     {"DecimalCommaIsAPoint", "nnnnn", "   25", "23,5{Enter}", " 23.5", 13},
+    {"WholeNumberEndsOnPoint", "ww", "", "27.", "27", '.'},
+    {"WholeNumberEndsOnComma", "ww", "", "2,", " 2", ','},
+    {"WholeNumberRefusesSlash", "ww", "", "2/8{Enter}", "28", 13},
+    {"WholeNumberInSecondSegment", "ww-ww", "", "1234.", "12-34", '.'},
     // keys typed quickly after the first one are not lost with the restart
     {"FastTypingKeptAfterFirstKey", "rrrrr", "   25", "1{Ahead}2{Ahead}{Enter}", "   12", 13},
     // more keys at once than the key ring holds

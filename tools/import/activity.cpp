@@ -23,14 +23,15 @@ bool isFit(std::string_view b) { return b.size() >= 12 && b.substr(8, 4) == ".FI
 
 // The unpacked bytes: a FIT file is read whole (it is small, and its check
 // sum covers all of it), GPX and TCX piece by piece.
-Decoded decodeUnpacked(HeadInput& in, Format hint, const char* tooBig) {
+Decoded decodeUnpacked(HeadInput& in, Format hint, const char* tooBig, InputBuffer& buffer) {
   const std::string_view head = in.peek(12);
   if (!in.error().empty()) return {{}, in.error()};
   if (head.empty()) return {{}, "leere Datei"};
   if (!isFit(head) && hint != Format::fit) return decodeXml(in, hint);
-  std::string bytes, error;
-  if (!readAll(in, maxFileSize, tooBig, bytes, error)) return {{}, error};
-  return decodeFit(bytes);
+  std::string error;
+  Decoded d = readAll(in, maxFileSize, tooBig, buffer, error) ? decodeFit(buffer.bytes()) : Decoded{{}, error};
+  if (buffer.capacity() > keptBuffer) buffer.release();
+  return d;
 }
 
 }  // namespace
@@ -49,26 +50,32 @@ Format formatOf(std::string_view filename) {
   return Format::unknown;
 }
 
-Decoded decode(Input& raw, Format hint) {
+Decoded decode(Input& raw, Format hint, InputBuffer& buffer) {
   HeadInput in(raw);
   const std::string_view head = in.peek(2);
   if (!in.error().empty()) return {{}, in.error()};
   if (head.empty()) return {{}, "leere Datei"};
-  if (!isGzip(head)) return decodeUnpacked(in, hint, "Datei größer als 512 MB");
+  if (!isGzip(head)) return decodeUnpacked(in, hint, "Datei größer als 512 MB", buffer);
   GunzipInput gunzipped(in);
   HeadInput unpacked(gunzipped);
-  return decodeUnpacked(unpacked, hint, "entpackt größer als 512 MB");
+  return decodeUnpacked(unpacked, hint, "entpackt größer als 512 MB", buffer);
 }
 
 Decoded decode(std::string_view bytes, Format hint) {
   MemoryInput in(bytes);
-  return decode(in, hint);
+  InputBuffer buffer;
+  return decode(in, hint, buffer);
+}
+
+Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer) {
+  FileInput in(path);
+  if (!in.isOpen()) return {{}, in.error()};
+  return decode(in, formatOf(path.filename().string()), buffer);
 }
 
 Decoded readActivities(const std::filesystem::path& path) {
-  FileInput in(path);
-  if (!in.isOpen()) return {{}, in.error()};
-  return decode(in, formatOf(path.filename().string()));
+  InputBuffer buffer;
+  return readActivities(path, buffer);
 }
 
 bool imported(const Activity& activity, bool allsports) { return allsports || activity.sport == Sport::cycling; }

@@ -49,6 +49,7 @@ enum class Format { unknown, fit, gpx, tcx };
 constexpr std::size_t maxFileSize = std::size_t{512} << 20;
 
 class Input;
+class InputBuffer;
 
 // The format an activity file's name announces (*.fit, *.gpx, *.tcx, also
 // with .gz, any case); unknown for every other name.
@@ -63,8 +64,13 @@ Decoded decodeTcx(std::string_view bytes);
 // taken from the contents (FIT signature, XML root element); the hint from
 // the name decides only how a file that is neither is reported.
 Decoded decode(std::string_view bytes, Format hint = Format::unknown);
-Decoded decode(Input& in, Format hint = Format::unknown);
+// buffer holds a FIT file's bytes while they are decoded; handed in for
+// every file of a run, it keeps its memory (up to keptBuffer bytes) from one
+// file to the next.
+Decoded decode(Input& in, Format hint, InputBuffer& buffer);
+constexpr std::size_t keptBuffer = std::size_t{16} << 20;
 // Reads and decodes one file.
+Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer);
 Decoded readActivities(const std::filesystem::path& path);
 
 // Unpacks gzip data (several members follow each other as one stream).
@@ -79,6 +85,9 @@ std::optional<double> parseIsoTime(std::string_view text);
 
 // The FIT check sum (CRC-16 with the polynomial 0xA001, starting at crc).
 std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc = 0);
+// The same by table look-ups alone, as fitCrc sums where the processor
+// cannot multiply without carries.
+std::uint16_t fitCrcPortable(std::string_view bytes, std::uint16_t crc = 0);
 
 // The sport filter: cycling always, every other sport only when asked for.
 bool imported(const Activity& activity, bool allsports);

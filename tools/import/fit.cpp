@@ -122,6 +122,7 @@ struct Definition {
   std::uint32_t size = 0;        // bytes of one data message
   std::int64_t stampat = -1;     // offset of the timestamp field, when there is one
   std::vector<FieldDef> fields;  // the wanted ones only
+  bool skipped = false;          // nothing of its messages is read: passed over by their size
 };
 
 // What the messages of a file (or a chain of files) gave.
@@ -186,26 +187,6 @@ std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool
   return v / f.scale;
 }
 
-}  // namespace
-
-std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc) {
-  // CRC-16 with the reflected polynomial 0xA001, a byte at a time.
-  static constexpr auto table = [] {
-    std::array<std::uint16_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      unsigned c = i;
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      t[i] = static_cast<std::uint16_t>(c);
-    }
-    return t;
-  }();
-  for (char ch : bytes)
-    crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF]);
-  return crc;
-}
-
-namespace {
-
 // The data records of one FIT file of a chain.
 class Records {
  public:
@@ -213,7 +194,7 @@ class Records {
 
   // Empty when every record was read, the reason otherwise.
   const char* read() {
-    while (p_ < end_) {
+    for (passOver(); p_ < end_; passOver()) {
       std::uint8_t h = *p_++;
       const char* err = nullptr;
       if (h & 0x80) {
@@ -232,6 +213,12 @@ class Records {
   static const unsigned char* uc(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
   std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
 
+  void noteStamp(const Definition& def) {
+    if (def.stampat < 0) return;
+    std::uint64_t t = rawValue(p_ + def.stampat, 4, def.big);
+    if (t != 0xFFFFFFFF) laststamp_ = static_cast<std::uint32_t>(t);
+  }
+  void passOver();
   const char* definition(int local, bool devfields);
   const char* message(int local, int timeoffset);
   void keep(const Definition& def, const Values& v);
@@ -240,8 +227,50 @@ class Records {
   const unsigned char* end_;
   Collected& out_;
   std::array<Definition, 16> defs_{};
+  // What passOver needs of a definition whose messages are skipped: the
+  // bytes of a message with its header (0 for the others), where its
+  // timestamp is and in which byte order.
+  struct Pass {
+    std::uint32_t step = 0;
+    std::int32_t stampat = -1;
+    bool big = false;
+  };
+  std::array<Pass, 16> pass_{};
   std::uint32_t laststamp_ = 0;
 };
+
+// Most of a file: data messages with a normal header that nothing is read
+// from, one after the other. Passes over them, noting only their timestamps
+// for a compressed one; stops before any other record. Where a message's
+// size depends on its header, each waits for the one before it to be read;
+// within a run of messages of one type (a device writes its records one
+// after the other) the size is known and the processor runs ahead.
+void Records::passOver() {
+  const unsigned char* p = p_;
+  std::uint32_t last = laststamp_;
+  while (p < end_ && *p < 0x40) {
+    const std::uint8_t header = *p;
+    const Pass s = pass_[header & 0x0F];
+    if (s.step == 0) break;
+    do {
+      if (static_cast<std::size_t>(end_ - p) < s.step) {
+        p_ = p;
+        laststamp_ = last;
+        return;
+      }
+      if (s.stampat >= 0) {
+        const unsigned char* t = p + 1 + s.stampat;
+        const std::uint32_t stamp =
+            s.big ? std::uint32_t{t[0]} << 24 | std::uint32_t{t[1]} << 16 | std::uint32_t{t[2]} << 8 | t[3]
+                  : std::uint32_t{t[3]} << 24 | std::uint32_t{t[2]} << 16 | std::uint32_t{t[1]} << 8 | t[0];
+        if (stamp != 0xFFFFFFFF) last = stamp;
+      }
+      p += s.step;
+    } while (p < end_ && *p == header);
+  }
+  p_ = p;
+  laststamp_ = last;
+}
 
 const char* Records::definition(int local, bool devfields) {
   if (left() < 5) return errCorrupt;
@@ -273,6 +302,9 @@ const char* Records::definition(int local, bool devfields) {
     for (std::size_t i = 0; i < devcount; ++i, p_ += 3) offset += p_[1];
   }
   def.size = offset;
+  def.skipped = def.fields.empty() && def.global != msgSession && def.global != msgLap;
+  pass_[static_cast<std::size_t>(local)] =
+      def.skipped ? Pass{def.size + 1, static_cast<std::int32_t>(def.stampat), def.big} : Pass{};
   defs_[static_cast<std::size_t>(local)] = std::move(def);
   return nullptr;
 }
@@ -283,23 +315,20 @@ const char* Records::message(int local, int timeoffset) {
   const Definition& def = defs_[static_cast<std::size_t>(local)];
   if (!def.defined) return errUndefined;
   if (left() < def.size) return errCorrupt;
-  Values v{};
-  if (def.stampat >= 0) {
-    std::uint64_t t = rawValue(p_ + def.stampat, 4, def.big);
-    if (t != 0xFFFFFFFF) laststamp_ = static_cast<std::uint32_t>(t);
-  }
+  noteStamp(def);
   if (timeoffset >= 0) {
     // The offset replaces the low five bits of the last full timestamp and
     // rolls over into the next 32 seconds when it is smaller than them.
     std::uint32_t t = (laststamp_ & ~std::uint32_t{0x1F}) + static_cast<std::uint32_t>(timeoffset);
     if (static_cast<std::uint32_t>(timeoffset) < (laststamp_ & 0x1F)) t += 0x20;
     laststamp_ = t;
-    v[stamp] = t;
   }
-  if (def.fields.empty() && def.global != msgSession && def.global != msgLap) {
+  if (def.skipped) {
     p_ += def.size;  // the bulk of a file: records the import does not read
     return nullptr;
   }
+  Values v{};
+  if (timeoffset >= 0) v[stamp] = laststamp_;
   for (const FieldDef& f : def.fields) {
     if (auto value = fieldValue(p_ + f.offset, f, def.big)) v[f.slot] = value;
   }

@@ -78,7 +78,10 @@ long GunzipInput::read(char* buf, std::size_t size) {
 bool gunzip(std::string_view packed, std::size_t limit, std::string& out, std::string& error) {
   MemoryInput in(packed);
   GunzipInput unpacked(in);
-  return readAll(unpacked, limit, "entpackt größer als 512 MB", out, error);
+  InputBuffer buffer;
+  if (!readAll(unpacked, limit, "entpackt größer als 512 MB", buffer, error)) return false;
+  out = buffer.bytes();
+  return true;
 }
 
 }  // namespace zk::importer

@@ -43,7 +43,9 @@ FileInput::FileInput(const std::filesystem::path& path) {
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     fail(S_ISDIR(st.st_mode) ? openError(EISDIR) : "keine gewöhnliche Datei");
     ::close(std::exchange(fd_, -1));
+    return;
   }
+  size_ = static_cast<std::size_t>(st.st_size);
 }
 
 FileInput::~FileInput() {
@@ -87,21 +89,39 @@ long HeadInput::read(char* buf, std::size_t size) {
   return got;
 }
 
-bool readAll(Input& in, std::size_t limit, const char* tooBig, std::string& out, std::string& error) {
-  out.clear();
-  char chunk[65536];
+void InputBuffer::release() {
+  data_.reset();
+  capacity_ = size_ = 0;
+}
+
+void InputBuffer::reserve(std::size_t n) {
+  if (n <= capacity_) return;
+  std::unique_ptr<char[], Free> more(static_cast<char*>(::operator new[](n, alignment)));
+  if (size_ > 0) std::memcpy(more.get(), data_.get(), size_);
+  data_ = std::move(more);
+  capacity_ = n;
+}
+
+bool readAll(Input& in, std::size_t limit, const char* tooBig, InputBuffer& out, std::string& error) {
+  // Room for all the input says it holds and the byte that shows its end,
+  // so that a file is read in one call; more as it turns out larger.
+  out.size_ = 0;
+  out.reserve(std::max(std::min(in.sizeHint(), limit) + 1, std::size_t{65536}));
   for (;;) {
-    const long got = in.read(chunk, sizeof chunk);
+    if (out.size_ == out.capacity_) out.reserve(std::min(out.capacity_ * 2, limit + 1));
+    const long got = in.read(out.data_.get() + out.size_, out.capacity_ - out.size_);
     if (got < 0) {
       error = in.error();
+      out.size_ = 0;
       return false;
     }
     if (got == 0) return true;
-    if (out.size() + static_cast<std::size_t>(got) > limit) {
+    out.size_ += static_cast<std::size_t>(got);
+    if (out.size_ > limit) {
       error = tooBig;
+      out.size_ = 0;
       return false;
     }
-    out.append(chunk, static_cast<std::size_t>(got));
   }
 }
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,9 @@ class Input {
   // Up to size bytes into buf: how many, 0 at the end, -1 when the bytes
   // cannot be read (error() tells why, in German).
   virtual long read(char* buf, std::size_t size) = 0;
+  // How many bytes are to come, when that is known (0 otherwise): a guide
+  // for the reader's buffer, never a limit.
+  virtual std::size_t sizeHint() const { return 0; }
   const std::string& error() const { return error_; }
 
  protected:
@@ -36,6 +41,7 @@ class MemoryInput : public Input {
  public:
   explicit MemoryInput(std::string_view bytes) : bytes_(bytes) {}
   long read(char* buf, std::size_t size) override;
+  std::size_t sizeHint() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;
@@ -50,9 +56,11 @@ class FileInput : public Input {
   FileInput& operator=(const FileInput&) = delete;
   bool isOpen() const { return fd_ >= 0; }
   long read(char* buf, std::size_t size) override;
+  std::size_t sizeHint() const override { return size_; }
 
  private:
   int fd_ = -1;
+  std::size_t size_ = 0;  // when it was opened
 };
 
 // Another input with its first bytes in view: peek() reads ahead, read()
@@ -64,6 +72,7 @@ class HeadInput : public Input {
   // reading failed: then error() tells why).
   std::string_view peek(std::size_t n);
   long read(char* buf, std::size_t size) override;
+  std::size_t sizeHint() const override { return in_.sizeHint(); }
 
  private:
   Input& in_;
@@ -95,9 +104,32 @@ class GunzipInput : public Input {
   std::array<char, 65536> in_{};
 };
 
-// Reads everything into out; false with a German reason when reading fails
-// or there are more than limit bytes (then tooBig is the reason).
-bool readAll(Input& in, std::size_t limit, const char* tooBig, std::string& out, std::string& error);
+// Memory for all bytes of an input, which it keeps from one input to the
+// next. It starts on a cache line: the kernel copies a file several times
+// faster into memory aligned so than into memory that is not.
+class InputBuffer {
+ public:
+  std::string_view bytes() const { return {data_.get(), size_}; }
+  std::size_t capacity() const { return capacity_; }
+  // Gives the memory back.
+  void release();
+
+ private:
+  friend bool readAll(Input& in, std::size_t limit, const char* tooBig, InputBuffer& out, std::string& error);
+  static constexpr std::align_val_t alignment{64};
+  struct Free {
+    void operator()(char* p) const { ::operator delete[](p, alignment); }
+  };
+  // Room for at least n bytes; the bytes held stay.
+  void reserve(std::size_t n);
+  std::unique_ptr<char[], Free> data_;
+  std::size_t capacity_ = 0, size_ = 0;
+};
+
+// Reads everything into out, in as few calls as it can; false with a
+// German reason when reading fails or there are more than limit bytes (then
+// tooBig is the reason).
+bool readAll(Input& in, std::size_t limit, const char* tooBig, InputBuffer& out, std::string& error);
 
 // Whether the bytes start as gzip data do.
 bool isGzip(std::string_view head);

@@ -84,10 +84,14 @@ bool ImportRun::open(Report& report) {
     }
     // A file that cannot be written or locked, or that takes no records,
     // is named before any activity is read (and a missing one created).
-    if (!options_.probe) RecordAppender(file_->host).finish();
-    // The state first: a record another writer adds while the file is read
+    if (!options_.probe) {
+      RecordAppender check(file_->host);
+      check.finish();
+      left_ = check.left();
+    }
+    // The stamp first: a record another writer adds while the file is read
     // makes the next append read it again.
-    seen_ = stateOf(file_->host);
+    seen_ = stampOf(file_->host);
     known_.read(*file_);
     return true;
   } catch (const RuntimeError& e) {
@@ -107,7 +111,7 @@ void ImportRun::importSource(const Source& source, Report& report) {
     report.line(source.shown, {"übersprungen, keine FIT-, GPX- oder TCX-Datei im Ordner"});
     return;
   }
-  const Decoded d = readActivities(source.path);
+  const Decoded d = readActivities(source.path, buffer_);
   if (!d.ok()) {
     ++counts_.failed;
     report.line(source.shown, {"Fehler: " + d.error});
@@ -177,9 +181,11 @@ void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>&
   Stage stage = Stage::opening;
   std::size_t done = 0;  // rides of this file appended
   try {
-    RecordAppender out(file_->host);
-    // Another writer was at the file since: its rides count too.
-    if (stateOf(file_->host) != seen_) known_.read(*file_);
+    // Where the file ends is known from the last append, unless another
+    // writer was at it since: then its rides count too.
+    RecordAppender out(file_->host, left_ ? &*left_ : nullptr);
+    left_.reset();
+    if (out.found() != seen_) known_.read(*file_);
     stage = Stage::writing;
     for (const Ride& r : rides) {
       if (known_.contains(r.fields)) {
@@ -190,9 +196,10 @@ void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>&
       parts[r.part] = taken(r);
       ++done;
     }
-    seen_ = stateOf(file_->host);
     stage = Stage::syncing;
     out.finish();
+    left_ = out.left();
+    seen_ = left_ ? std::optional(left_->stamp) : stampOf(file_->host);
   } catch (const RuntimeError& e) {
     giveUp(stage, e.number, rides, parts, done);
   }

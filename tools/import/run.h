@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/activity.h"
+#include "import/input.h"
 #include "import/options.h"
 #include "import/report.h"
 #include "import/sources.h"
@@ -62,11 +63,13 @@ class ImportRun {
   const volatile std::sig_atomic_t& stop_;
   const std::int64_t now_;
   std::optional<TrainingFile> file_;
-  FileState seen_;  // the training file as this run last read or wrote it
+  std::optional<FileStamp> seen_;     // the training file as this run last read or wrote it
+  std::optional<AppendedFile> left_;  // the training file as this run's last appender left it
   KnownRecords known_;
   Counts counts_;
   std::vector<std::string> probed_;   // the records a probe shows under the file's line
   std::optional<std::string> fatal_;  // why the training file cannot take more records
+  InputBuffer buffer_;                // an activity file's bytes, its memory kept from one file to the next
 };
 
 // A German text for a run-time error number of the training file.

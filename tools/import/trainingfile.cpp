@@ -44,10 +44,10 @@ TrainingFile locateTrainingFile(const fs::path& path) {
   return t;
 }
 
-FileState stateOf(const fs::path& host) {
+std::optional<FileStamp> stampOf(const fs::path& host) {
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) return {};
-  return {true, st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  if (::stat(host.c_str(), &st) != 0) return std::nullopt;
+  return zk::stampOf(st);
 }
 
 void KnownRecords::read(const TrainingFile& file) {

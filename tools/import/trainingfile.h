@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafile/appender.h"
 #include "platform/disk.h"
+#include "platform/files.h"
 
 namespace zk::importer {
 
@@ -26,17 +29,8 @@ struct TrainingFile {
 // for a file name the program cannot name.
 TrainingFile locateTrainingFile(const std::filesystem::path& path);
 
-// What the file looked like when it was last read or written: when that
-// changes, another writer has been at it.
-struct FileState {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modified = 0;  // nanoseconds
-  bool operator==(const FileState&) const = default;
-};
-FileState stateOf(const std::filesystem::path& host);
+// The stamp of the file as it is now; nothing when there is none.
+std::optional<FileStamp> stampOf(const std::filesystem::path& host);
 
 // The rides of a training file, each kept as a 64-bit hash of the fields
 // that make a ride (all but the remark): enough to recognise a ride the

@@ -1,0 +1,101 @@
+// What the benchmarks share: data files of generated records, a user who
+// gives the same answer at every key wait, and what is measured of a
+// command run as a child process: its CPU time (user + system) and peak
+// memory, and the median over several runs.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafile/datafile.h"
+#include "platform/headless.h"
+
+namespace bench {
+
+// Writes n records, record(0) ... record(n - 1), as the program saves them.
+template <typename Record>
+int writeRecords(long n, const char* path, Record record) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (long i = 0; i < n; ++i) out << zk::encodeRecord(record(i));
+  out.close();
+  return out ? 0 : 1;
+}
+
+// A user who answers every key wait with the same key, at once.
+class Answering : public zk::HeadlessHost {
+ public:
+  Answering(const std::filesystem::path& cwd, zk::KeyWord key) : HeadlessHost(cwd), key_(key) {}
+  std::optional<zk::KeyPress> poll() override { return std::nullopt; }
+  zk::KeyPress wait(const zk::Screen&) override {
+    ++waits;
+    return {key_, 0};
+  }
+
+ private:
+  zk::KeyWord key_;
+};
+
+struct Cost {
+  double cpu = 0;  // user + system, seconds
+  long rss = 0;    // KiB
+};
+
+// Runs a command (looked up in PATH) with its output going to the file out;
+// an exit status above 1 ends the benchmark.
+inline Cost runChild(const std::vector<std::string>& argv, const std::string& out) {
+  std::fflush(stdout);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage u{};
+  ::wait4(pid, &status, 0, &u);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {secs(u.ru_utime) + secs(u.ru_stime), u.ru_maxrss};
+}
+
+// A command measured in rounds: its CPU time in each, its largest memory.
+struct Timed {
+  const char* name;
+  std::vector<std::string> argv;
+  std::vector<double> cpu{};
+  long rss = 0;
+};
+
+// Runs the commands `runs` times, each round all of them one after the
+// other, so that a change in the machine's load falls on all alike.
+inline void measure(std::vector<Timed>& commands, int runs, const std::string& out) {
+  for (int r = 0; r < runs; ++r) {
+    for (auto& c : commands) {
+      const Cost cost = runChild(c.argv, out);
+      c.cpu.push_back(cost.cpu);
+      c.rss = std::max(c.rss, cost.rss);
+    }
+  }
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace bench
