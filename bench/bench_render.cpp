@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "platform/term_render.h"
 #include "screenkit/windows.h"
 #include "shell/shell.h"
+#include "terminal/term_render.h"
 
 namespace {
 

@@ -1,10 +1,19 @@
 # The program's layers. Each folder under src/ is a library of its own that
 # sees (and links) only itself and the layers named below it: its include
 # root is a folder of links to exactly those folders, so an #include that
-# points up does not compile.
+# points up or sideways does not compile (the test "layers" checks it).
 #
-#   platform <- screenkit <- datafile, forms <- gear, files, training, tours
-#            <- shell <- main
+#   main        <- picks the terminal host and the printer destination
+#   shell       <- start-up, main menu, dispatch, checklists
+#   gear files training tours   <- the sections, side by side
+#   forms       <- the dialogues the sections share
+#   screenkit  datafile  terminal  print   <- side by side on the platform
+#   platform
+#
+# datafile (the data-file format) needs no screen: training, tours, gear
+# (the saved bikes), the shell and the importer use it; files does not. terminal (ncursesw)
+# and print (the printer destinations) are seen by main() alone; the kit,
+# the forms and the sections print through platform's Printer.
 
 # zirkano_view(NAME FOLDER...): an include root that shows only FOLDERs of src/.
 function(zirkano_view name)
@@ -33,3 +42,34 @@ function(zirkano_layer folder)
   endforeach()
   target_link_libraries(zir${folder} PUBLIC ${below} ${L_LIBS})
 endfunction()
+
+zirkano_layer(platform)
+target_compile_definitions(zirplatform PRIVATE ZIRKANO_DATADIR="${ZIRKANO_DATADIR}" ZIRKANO_VERSION="${PROJECT_VERSION}")
+
+zirkano_layer(terminal BELOW platform LIBS PkgConfig::NCURSESW)
+# print/ is two libraries in one folder: zirprint, the printer destinations
+# the program links, and zirpdf, the PDF renderer, which alone needs cairo.
+# The program hands its PDF reports to zirkano-prn2pdf and so never loads
+# cairo; zirpdf sees the same include root as zirprint.
+zirkano_layer(print BELOW platform EXCEPT escp_pdf.cpp)
+target_compile_definitions(zirprint PRIVATE ZIRKANO_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
+add_library(zirpdf STATIC ${CMAKE_SOURCE_DIR}/src/print/escp_pdf.cpp)
+target_include_directories(zirpdf PRIVATE ${CMAKE_BINARY_DIR}/views/print)
+target_link_libraries(zirpdf PUBLIC zirprint PkgConfig::CAIRO)
+zirkano_layer(screenkit BELOW platform)
+zirkano_layer(datafile BELOW platform)
+
+zirkano_layer(forms BELOW screenkit platform)
+zirkano_layer(files BELOW forms screenkit platform)
+foreach(section gear training tours)
+  zirkano_layer(${section} BELOW datafile forms screenkit platform)
+endforeach()
+zirkano_layer(shell BELOW gear files training tours datafile forms screenkit platform)
+
+# Every folder: main() sees them all, and so do the tests and benchmarks,
+# which link the whole program but main() (zircore).
+set(ZIRKANO_LAYERS platform terminal print screenkit datafile forms gear files training tours shell)
+zirkano_view(all ${ZIRKANO_LAYERS})
+add_library(zircore INTERFACE)
+target_include_directories(zircore INTERFACE ${CMAKE_BINARY_DIR}/views/all)
+target_link_libraries(zircore INTERFACE zirshell zirterminal zirpdf)

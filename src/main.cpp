@@ -1,10 +1,12 @@
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/cli.h"
-#include "platform/terminal.h"
+#include "print/printers.h"
 #include "shell/shell.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -41,5 +43,10 @@ std::optional<int> commandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (auto status = commandLine(argc, argv)) return *status;
-  return zk::runOnTerminal([](zk::Host& host) { zk::runProgram(host); });
+  // Reports go where ZIRKANO_PRINTER says, to the spool file without it.
+  auto printer = [](const zk::Disk& disk) {
+    const char* mapping = std::getenv("ZIRKANO_PRINTER");
+    return zk::makePrinter(disk, mapping ? mapping : "");
+  };
+  return zk::runOnTerminal(printer, [](zk::Host& host) { zk::runProgram(host); });
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "datafile/appender.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -13,7 +14,6 @@ namespace zk {
 
 namespace {
 
-constexpr char ctrlZ = 26;
 // The longest text a string can hold.
 constexpr std::size_t maxField = 32767;
 
@@ -215,24 +215,20 @@ DataEnd dataEnd(InFile& f) {
   end.last = in.lastEnd();
   end.after = in.lastAfter();
   // atend stopped before white space and then the mark, or the end.
-  for (int c = f.peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = f.peek()) f.get();
+  while (isEndWhite(f.peek())) f.get();
   if (f.peek() == ctrlZ) end.mark = f.offset();
   return end;
 }
-
-RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known)
-    : RecordAppender(hostPath, dataEnd, known) {}
 
 std::string readfield(InFile& f) { return std::string(RecordReader(f).read(1)[0]); }
 
 bool atend(InFile& f) {
   int c = f.peek();
   if (c < 0 || c == ctrlZ) return true;
-  if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  // Blank lines and blanks behind the last record, as files edited by hand
-  // often have, are the end too; before a further record they are read as
-  // they always were.
-  c = f.peekPast(" \t\r\n");
+  if (!isEndWhite(c)) return false;
+  // White space behind the last record is the end too; before a further
+  // record it is read as it always was.
+  c = f.peekPast(endWhite);
   return c < 0 || c == ctrlZ;
 }
 

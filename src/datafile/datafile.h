@@ -12,6 +12,33 @@
 
 namespace zk {
 
+// The end-of-file mark: the data end at it, whatever stands behind it.
+inline constexpr char ctrlZ = 26;
+// What may stand between the last record and the end of the data without
+// being a field: blank lines and blanks, as files edited by hand often have.
+inline constexpr std::string_view endWhite = " \t\r\n";
+// Whether c (a byte as InFile gives it, -1 at the end) is of that white space.
+inline bool isEndWhite(int c) { return c >= 0 && endWhite.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// Where the fields of a data file end, as the field reader finds them: what
+// an appender needs to know to put a record behind them.
+struct DataEnd {
+  // How the last field ended.
+  enum class Last {
+    none,       // the file holds no field
+    lineEnd,    // at a CR (with the LF after it): a record may follow
+    comma,      // at a comma: the next field has begun
+    quote,      // at its closing quote, with nothing but white space after it
+    unquoted,   // unquoted, at the end of the file or at the end mark
+    openQuote,  // inside quotes the file never closes
+  };
+  Last last = Last::none;
+  std::size_t fields = 0;  // fields in the file
+  off_t after = 0;         // behind the last field and the comma or line end that ended it
+  off_t mark = -1;         // the end mark (Ctrl-Z) the reader stops at; -1 at the plain end
+  bool operator==(const DataEnd&) const = default;
+};
+
 // Reads records without copying them: each field is a view into the file's
 // buffer, or into storage of the reader's own for a field the file holds
 // with line feeds or tabs to drop, or that the buffer must move on from.
@@ -51,7 +78,8 @@ class RecordReader {
 };
 
 // Reads the fields of f to its end, as readfield and atend do, and tells
-// where they end: what RecordAppender needs to append behind them.
+// where they end: what RecordAppender needs to append behind them. f is left
+// at the end mark, or at the end of the file.
 DataEnd dataEnd(InFile& f);
 // Reads one field; error 62 (input past end) when nothing is left.
 std::string readfield(InFile& f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datafile/appender.h"
 #include "datafile/datafile.h"
 #include "gear/tyres.h"
 #include "platform/atomic_file.h"

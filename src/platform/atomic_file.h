@@ -28,9 +28,9 @@ namespace zk {
 // left by processes that have ended are removed first. Every failure throws
 // std::system_error with the errno of the failing step.
 //
-// The name gets a new file by the rename: a writer that locks the file
-// (RecordAppender) has to check, once it holds the lock, that its file still
-// has the name, or it writes into the replaced one.
+// The name gets a new file by the rename: a writer that locks the file has
+// to check, once it holds the lock, that its file still has the name, or it
+// writes into the replaced one (openLocked in files.h does).
 class AtomicFile {
  public:
   // Replaces target, or creates it. A symbolic link is followed to the file

@@ -1,7 +1,5 @@
 #include "platform/printer.h"
 
-#include "platform/escp_layout.h"
-
 namespace zk {
 
 void PrintStream::text(std::string_view s) {
@@ -22,10 +20,10 @@ void PrintStream::newline() {
   p_.put(13);
   p_.put(10);
   col_ = 1;
-  line_ = (line_ + 1) % escp::pageLines;
+  line_ = (line_ + 1) % sheetLines;
 }
 
-bool PrintStream::fits(int n) const { return line_ + n <= escp::pageLines; }
+bool PrintStream::fits(int n) const { return line_ + n <= sheetLines; }
 
 void PrintStream::newSheet() {
   text("\f");

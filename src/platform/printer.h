@@ -8,6 +8,11 @@
 
 namespace zk {
 
+// The sheet every report is printed on: 80 columns at 10 cpi, 66 lines at
+// 6 lpi. The sections count lines on it; print/ lays the bytes out on it.
+inline constexpr int sheetColumns = 80;
+inline constexpr int sheetLines = 66;
+
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -46,7 +51,7 @@ class PrintStream {
   void finish();
   int column() const { return col_; }
 
-  // Where the paper stands on its sheet (escp::pageLines lines, the first
+  // Where the paper stands on its sheet (sheetLines lines, the first
   // is 0). A report starts on the line after the form feed that ended the
   // one before; continuous paper runs over onto the next sheet by itself.
   int sheetLine() const { return line_; }

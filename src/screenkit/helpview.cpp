@@ -24,10 +24,10 @@
 
 #include "platform/cp437.h"
 #include "platform/datafiles.h"
+#include "platform/helpformat.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "screenkit/fieldedit.h"
-#include "screenkit/helpformat.h"
 #include "screenkit/windows.h"
 
 namespace zk {

@@ -11,9 +11,9 @@
 #include "forms/prompts.h"
 #include "platform/datafiles.h"
 #include "platform/errors.h"
+#include "platform/helpformat.h"
 #include "platform/printer.h"
 #include "platform/text.h"
-#include "screenkit/helpformat.h"
 
 namespace zk {
 

@@ -8,7 +8,6 @@
 
 #include "forms/printing.h"
 #include "platform/cp437.h"
-#include "platform/escp_layout.h"
 #include "platform/printer.h"
 #include "training/stats_table.h"
 #include "training/training.h"
@@ -17,7 +16,7 @@ namespace zk {
 
 namespace {
 
-constexpr int width = escp::pageColumns;
+constexpr int width = sheetColumns;
 constexpr int barWidth = width - statscols::figures - 1;
 // The column head and its rule.
 constexpr int headLines = 2;
@@ -37,7 +36,7 @@ void printHead(PrintStream& ps) {
 // line of the sheet left free (a report that started a line higher than
 // counted still breaks before the paper runs over).
 std::size_t rowsOnSheet(const PrintStream& ps) {
-  return static_cast<std::size_t>(std::max(0, escp::pageLines - ps.sheetLine() - headLines - 1));
+  return static_cast<std::size_t>(std::max(0, sheetLines - ps.sheetLine() - headLines - 1));
 }
 
 void printRows(PrintStream& ps, std::span<const StatsRow> rows) {

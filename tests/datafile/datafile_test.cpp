@@ -104,21 +104,6 @@ TEST(ReadRecord, EmptyLineAfterLastRecordIsTheEndAndIsNotTaken) {
   EXPECT_RUNTIME_ERROR(err::inputPastEnd, readfield(f)) << "second field of the empty line was read";
 }
 
-TEST(InFile, PeekPastLooksAcrossBufferRefillsWithoutMoving) {
-  test::TempDir dir;
-  const std::string bytes = std::string(1, 'x').append(30000, ' ').append(1, 'y').append(10000, ' ');
-  dir.write("T.TRA", bytes);
-  Disk disk(dir.path);
-  InFile f(disk, "T.TRA");
-  EXPECT_EQ(f.peekPast(" "), 'x');
-  EXPECT_EQ(f.get(), 'x');
-  EXPECT_EQ(f.peekPast(" "), 'y');
-  std::string rest;
-  for (int c; (c = f.get()) >= 0;) rest.push_back(static_cast<char>(c));
-  EXPECT_EQ(rest, bytes.substr(1));
-  EXPECT_EQ(f.peekPast(" "), -1);
-}
-
 TEST(ReadField, OverlongFieldIsStringTooLong) {
   int error = 0;
   auto got = readAll(std::string(1, '"').append(40000, 'x').append(1, '"'), &error);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+#include "datafile/appender.h"
 #include "datafile/datafile.h"
 #include "platform/errors.h"
 #include "platform/files.h"

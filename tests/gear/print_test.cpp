@@ -15,7 +15,7 @@
 #include "gear/tyres.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/escp_layout.h"
+#include "print/escp_layout.h"
 #include "support/cases.h"
 #include "support/harness.h"
 

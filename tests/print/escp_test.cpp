@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/escp_pdf.h"
 #include "platform/headless.h"
 #include "platform/printer.h"
+#include "print/escp_pdf.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -165,8 +165,8 @@ TEST(EscpLayout, RandomBytesNeverBreakTheRenderer) {
     std::string bytes(20000, '\0');
     for (auto& b : bytes) b = static_cast<char>(rng() & 0xFF);
     for (const auto& p : escp::layout(bytes)) {
-      EXPECT_LE(p.lines.size(), static_cast<std::size_t>(escp::pageLines));
-      for (const auto& l : p.lines) EXPECT_LE(l.size(), static_cast<std::size_t>(escp::pageColumns));
+      EXPECT_LE(p.lines.size(), static_cast<std::size_t>(sheetLines));
+      for (const auto& l : p.lines) EXPECT_LE(l.size(), static_cast<std::size_t>(sheetColumns));
     }
     auto pdf = escp::renderPdf(bytes);
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);

@@ -12,7 +12,7 @@
 
 #include "platform/disk.h"
 #include "platform/errors.h"
-#include "platform/printers.h"
+#include "print/printers.h"
 #include "support/harness.h"
 
 namespace zk {

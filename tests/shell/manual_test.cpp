@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "helpview/fixture.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screenkit/windows.h"
 #include "shell/helpscreens.h"
 #include "support/harness.h"
+#include "support/helpfiles.h"
 #include "support/program_fixture.h"
 
 namespace zk {

@@ -7,7 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/escp_layout.h"
+#include "print/escp_layout.h"
 #include "screenkit/windows.h"
 #include "support/cases.h"
 #include "support/harness.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/cp437.h"
-#include "screenkit/helpformat.h"
+#include "platform/helpformat.h"
 
 namespace zk::helpc {
 

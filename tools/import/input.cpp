@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace zk::importer {
 
@@ -34,28 +33,24 @@ long MemoryInput::read(char* buf, std::size_t size) {
 
 FileInput::FileInput(const std::filesystem::path& path) {
   // Not blocking: a pipe without a writer must not hang the run.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
+  fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_) {
     fail(openError(errno));
     return;
   }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     fail(S_ISDIR(st.st_mode) ? openError(EISDIR) : "keine gewöhnliche Datei");
-    ::close(std::exchange(fd_, -1));
+    fd_.reset();
     return;
   }
   size_ = static_cast<std::size_t>(st.st_size);
 }
 
-FileInput::~FileInput() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 long FileInput::read(char* buf, std::size_t size) {
-  if (fd_ < 0) return -1;
+  if (!fd_) return -1;
   for (;;) {
-    const ssize_t got = ::read(fd_, buf, size);
+    const ssize_t got = ::read(fd_.get(), buf, size);
     if (got >= 0) return static_cast<long>(got);
     if (errno != EINTR) return fail(openError(0));
   }

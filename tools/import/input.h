@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace zk::importer {
 
 class Input {
@@ -51,15 +53,12 @@ class MemoryInput : public Input {
 class FileInput : public Input {
  public:
   explicit FileInput(const std::filesystem::path& path);
-  ~FileInput() override;
-  FileInput(const FileInput&) = delete;
-  FileInput& operator=(const FileInput&) = delete;
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return static_cast<bool>(fd_); }
   long read(char* buf, std::size_t size) override;
   std::size_t sizeHint() const override { return size_; }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::size_t size_ = 0;  // when it was opened
 };
 

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <system_error>
 
+#include "datafile/appender.h"
 #include "datafile/datafile.h"
 #include "import/record.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zk::importer {

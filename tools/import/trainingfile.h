@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/appender.h"
 #include "platform/disk.h"
 #include "platform/files.h"
 

@@ -19,9 +19,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cli.h"
-#include "platform/escp_pdf.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
+#include "print/escp_pdf.h"
 
 namespace {
 
@@ -164,7 +164,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   zk::removeTemporaryFilesOnSignals();
 
-  int fd = std::string_view(in) == "-" ? STDIN_FILENO : ::open(in, O_RDONLY | O_CLOEXEC);
+  const bool fromStdin = std::string_view(in) == "-";
+  zk::UniqueFd opened(fromStdin ? -1 : ::open(in, O_RDONLY | O_CLOEXEC));
+  const int fd = fromStdin ? STDIN_FILENO : opened.get();
   struct stat spool {};
   if (fd < 0 || ::fstat(fd, &spool) != 0) {
     complain("kann nicht gelesen werden", in, errno);
@@ -174,7 +176,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zirkano-prn2pdf: %s ist die Druckdatei selbst und wird nicht überschrieben\n", out);
     return 2;
   }
-  int status = run(fd, in, out);
-  if (fd != STDIN_FILENO) ::close(fd);
-  return status;
+  return run(fd, in, out);
 }

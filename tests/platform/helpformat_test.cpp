@@ -1,7 +1,7 @@
 // The help-file format byte by byte. The compiler, the viewer and the test
 // files all take it from one header, so a slip there would go unseen by the
 // other tests; these pin the bytes themselves.
-#include "screenkit/helpformat.h"
+#include "platform/helpformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-// Help files for the viewer's tests, written byte by byte so that every
-// field (and every fault) is under the test's control.
+// Help files for the tests of the viewer, the compiler and the help screens,
+// written byte by byte so that every field (and every fault) is under the
+// test's control.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "screenkit/helpformat.h"
+#include "platform/helpformat.h"
 #include "screenkit/kit.h"
 
 namespace zk::test {

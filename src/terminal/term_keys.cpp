@@ -1,4 +1,4 @@
-#include "platform/term_keys.h"
+#include "terminal/term_keys.h"
 
 #include <curses.h>
 

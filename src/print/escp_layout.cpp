@@ -1,4 +1,4 @@
-#include "platform/escp_layout.h"
+#include "print/escp_layout.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ void Layouter::byte(uint8_t b) {
     case 13: col_ = 0; break;
     case 10: linefeed(); break;
     case 12: formfeed(); break;
-    case 9: col_ = std::min(pageColumns, (col_ / 8 + 1) * 8); break;
+    case 9: col_ = std::min(sheetColumns, (col_ / 8 + 1) * 8); break;
     case 27: esc_ = Esc::command; break;
     default:
       if (b >= 32) glyph(b);
@@ -114,7 +114,7 @@ void Layouter::linefeed() {
   // Blank lines on a sheet we ran over onto still leave it unused, so a
   // form feed after them ejects nothing.
   col_ = 0;
-  if (++line_ >= pageLines) newPage();
+  if (++line_ >= sheetLines) newPage();
 }
 
 void Layouter::formfeed() {
@@ -143,7 +143,7 @@ void Layouter::eject() {
 }
 
 void Layouter::glyph(uint8_t b) {
-  if (col_ >= pageColumns) linefeed();  // the printer wraps a full line
+  if (col_ >= sheetColumns) linefeed();  // the printer wraps a full line
   if (!blank(b)) {
     auto& lines = page_.lines;
     if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(static_cast<std::size_t>(line_) + 1);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/term_keys.h"
-#include "platform/term_render.h"
 #include "support/cases.h"
+#include "terminal/term_keys.h"
+#include "terminal/term_render.h"
 
 namespace zk::term {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/escp_pdf.h"
+#include "print/escp_pdf.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -16,7 +16,7 @@ namespace zk::escp {
 namespace {
 
 // The 66 lines centred on the sheet.
-constexpr double topMargin = (pageHeight - pageLines * lineHeight) / 2;
+constexpr double topMargin = (pageHeight - sheetLines * lineHeight) / 2;
 constexpr double baselineOffset = 9.5;
 
 bool blank(uint8_t ch) { return ch == ' ' || ch == 0xFF; }

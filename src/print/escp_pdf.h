@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/escp_layout.h"
+#include "print/escp_layout.h"
 
 namespace zk::escp {
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "fixture.h"
 #include "forms/help.h"
 #include "forms/texts.h"
 #include "platform/errors.h"
@@ -10,6 +9,7 @@
 #include "screenkit/windows.h"
 #include "shell/helpscreens.h"
 #include "support/harness.h"
+#include "support/helpfiles.h"
 
 namespace zk::test {
 namespace {

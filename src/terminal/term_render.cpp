@@ -1,4 +1,4 @@
-#include "platform/term_render.h"
+#include "terminal/term_render.h"
 
 #include <curses.h>
 #include <term.h>

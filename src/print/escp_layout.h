@@ -9,17 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/printer.h"
+
 namespace zk::escp {
 
-// The sheet: 80 columns at a slightly narrowed 10 cpi, 66 lines at 6 lpi.
-inline constexpr int pageColumns = 80;
-inline constexpr int pageLines = 66;
-// A4 in points with 12 mm side margins; the columns are narrowed from 7.2 pt
-// (10 cpi) so that 80 of them fit between the margins.
+// The sheet of platform/printer.h on A4, in points, with 12 mm side
+// margins; the columns are narrowed from 7.2 pt (10 cpi) so that 80 of them
+// fit between the margins.
 inline constexpr double pageWidth = 595.0;
 inline constexpr double pageHeight = 842.0;
 inline constexpr double sideMargin = 34.0;
-inline constexpr double columnWidth = (pageWidth - 2 * sideMargin) / pageColumns;
+inline constexpr double columnWidth = (pageWidth - 2 * sideMargin) / sheetColumns;
 inline constexpr double lineHeight = 12.0;  // 6 lpi
 
 struct Cell {

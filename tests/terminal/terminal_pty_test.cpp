@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/terminal.h"
+#include "platform/headless.h"
 #include "support/cases.h"
 #include "support/harness.h"
+#include "terminal/terminal.h"
 
 namespace zk {
 namespace {
+
+// The terminal's tests print nothing: a printer that keeps what it gets.
+std::unique_ptr<Printer> capturePrinter(const Disk&) { return std::make_unique<CapturePrinter>(); }
 
 // What the test does once the child's output shows `marker`: send a signal,
 // then type bytes (which the child can read only after the signal).
@@ -111,7 +115,7 @@ void markReady(const char* what = "READY") {
 int onPty(const std::function<int(Host&)>& fn, const std::string& type = {}, int signalAfterReady = 0) {
   auto child = [&] {
     try {
-      auto host = makeTerminalHost();
+      auto host = makeTerminalHost(capturePrinter);
       markReady();
       return fn(*host);
     } catch (const Quit&) {
@@ -210,7 +214,7 @@ const Modes givenBack{};
 // The program as main() runs it, reduced to a screen with a hidden cursor
 // and a key wait; a key typed after READY ends it normally.
 int waitOnTheTerminal() {
-  return runOnTerminal([](Host& h) {
+  return runOnTerminal(capturePrinter, [](Host& h) {
     Screen s;
     h.present(s);
     markReady();
@@ -262,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtKeyWait,
 // and the terminal is still given back.
 TEST(TerminalPty, SecondSignalEndsAStuckEnd) {
   auto stuck = [] {
-    return runOnTerminal([](Host& h) {
+    return runOnTerminal(capturePrinter, [](Host& h) {
       Screen s;
       h.present(s);
       markReady();

@@ -3,11 +3,11 @@
 #include <memory>
 #include <random>
 
-#include "fixture.h"
 #include "platform/cp437.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
+#include "support/helpfiles.h"
 #include "support/records.h"
 
 namespace zk::test {

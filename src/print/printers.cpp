@@ -1,4 +1,4 @@
-#include "platform/printers.h"
+#include "print/printers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,8 +24,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/escp_layout.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
+#include "print/escp_layout.h"
 
 extern char** environ;
 
@@ -76,17 +77,15 @@ class SpoolPrinter : public Printer {
   }
 
   void put(uint8_t byte) override {
-    if (fd_ < 0) open();
+    if (!fd_) open();
     buffer_ += static_cast<char>(byte);
     if (byte == 10 || byte == 12 || buffer_.size() >= 512) flush();
   }
   void endJob() override { close(); }
   void close() override {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     flush();
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) raise(writeError(errno));
+    if (int e = fd_.close(); e != 0) raise(writeError(e));
   }
 
  private:
@@ -103,24 +102,20 @@ class SpoolPrinter : public Printer {
     }
     // Non-blocking, so that a pipe without a reader or a sleeping device
     // reports "not ready" instead of hanging the program.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) raise(err::printerNotReady);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    if (!fd) raise(err::printerNotReady);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      raise(err::printerNotReady);
-    }
-    fd_ = fd;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) raise(err::printerNotReady);
+    fd_ = std::move(fd);
   }
 
   void flush() {
-    if (buffer_.empty() || fd_ < 0) return;
-    int e = writeWithin(fd_, buffer_, timeout_);
+    if (buffer_.empty() || !fd_) return;
+    int e = writeWithin(fd_.get(), buffer_, timeout_);
     buffer_.clear();
     if (e != 0) {
       // The job is broken off: nothing stays open or pending.
-      ::close(fd_);
-      fd_ = -1;
+      fd_.reset();
       raise(e == ETIMEDOUT ? err::printerNotReady : writeError(e));
     }
   }
@@ -128,7 +123,7 @@ class SpoolPrinter : public Printer {
   const Disk& disk_;
   std::optional<fs::path> path_;
   std::chrono::milliseconds timeout_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string buffer_;
 };
 
@@ -210,18 +205,15 @@ pid_t spawn(const fs::path& program, std::vector<std::string> args, int in, int 
 std::optional<int> waitFor(pid_t pid, Clock::time_point deadline) {
   int status = 0;
 #ifdef SYS_pidfd_open
-  int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd >= 0) {
+  UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (pidfd) {
     while (true) {
-      pollfd p{pidfd, POLLIN, 0};
+      pollfd p{pidfd.get(), POLLIN, 0};
       int r = ::poll(&p, 1, remainingMs(deadline));
       if (r > 0) break;
-      if (r == 0 && Clock::now() >= deadline) {
-        ::close(pidfd);
-        return std::nullopt;
-      }
+      if (r == 0 && Clock::now() >= deadline) return std::nullopt;
     }
-    ::close(pidfd);
+    pidfd.reset();
     while (::waitpid(pid, &status, 0) < 0) {
       if (errno != EINTR) return 0;  // reaped elsewhere: nothing to report
     }
@@ -277,25 +269,22 @@ class ConverterJob {
   ConverterJob(const fs::path& program, std::chrono::milliseconds timeout) : timeout_(timeout) {
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0) raise(err::printerNotReady);
-    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-      ::close(toChild[0]);
-      ::close(toChild[1]);
-      raise(err::printerNotReady);
-    }
-    pid_ = spawn(program, {"zirkano-prn2pdf", "-", "-"}, toChild[0], fromChild[1]);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    in_ = toChild[1];
-    out_ = fromChild[0];
-    ::fcntl(in_, F_SETFL, O_NONBLOCK);
-    ::fcntl(out_, F_SETFL, O_NONBLOCK);
-    if (pid_ < 0) {
-      closeAll();
-      raise(err::printerNotReady);
-    }
+    UniqueFd childIn(toChild[0]);
+    in_.reset(toChild[1]);
+    if (::pipe2(fromChild, O_CLOEXEC) != 0) raise(err::printerNotReady);
+    UniqueFd childOut(fromChild[1]);
+    out_.reset(fromChild[0]);
+    pid_ = spawn(program, {"zirkano-prn2pdf", "-", "-"}, childIn.get(), childOut.get());
+    // The child has its own copies of its ends.
+    childIn.reset();
+    childOut.reset();
+    ::fcntl(in_.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(out_.get(), F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) raise(err::printerNotReady);
   }
   ~ConverterJob() {
-    closeAll();
+    in_.reset();
+    out_.reset();
     if (pid_ > 0) stop(pid_);
   }
   ConverterJob(const ConverterJob&) = delete;
@@ -303,15 +292,14 @@ class ConverterJob {
 
   // Hands the bytes on; what comes back meanwhile goes to sink.
   void feed(std::string_view bytes, const Sink& sink) {
-    while (!bytes.empty() && in_ >= 0) step(bytes, sink);
+    while (!bytes.empty() && in_) step(bytes, sink);
   }
   // The end of the report: the rest of the PDF goes to sink. The
   // converter's wait status.
   int finish(const Sink& sink) {
-    if (in_ >= 0) ::close(in_);
-    in_ = -1;
+    in_.reset();
     std::string_view none;
-    while (out_ >= 0) step(none, sink);
+    while (out_) step(none, sink);
     auto status = waitFor(pid_, Clock::now() + timeout_);
     if (!status) raise(err::printerNotReady);  // the destructor ends it
     pid_ = -1;
@@ -321,8 +309,8 @@ class ConverterJob {
  private:
   // One wait for the pipes, then whatever they allow.
   void step(std::string_view& bytes, const Sink& sink) {
-    pollfd p[2] = {{out_, POLLIN, 0}, {in_, POLLOUT, 0}};
-    const nfds_t count = bytes.empty() || in_ < 0 ? 1 : 2;
+    pollfd p[2] = {{out_.get(), POLLIN, 0}, {in_.get(), POLLOUT, 0}};
+    const nfds_t count = bytes.empty() || !in_ ? 1 : 2;
     int n = ::poll(p, count, static_cast<int>(timeout_.count()));
     if (n < 0 && errno == EINTR) return;
     if (n <= 0) raise(err::printerNotReady);
@@ -331,34 +319,26 @@ class ConverterJob {
   }
   void take(const Sink& sink) {
     char chunk[16384];
-    ssize_t got = ::read(out_, chunk, sizeof chunk);
+    ssize_t got = ::read(out_.get(), chunk, sizeof chunk);
     if (got > 0) {
       sink(std::string_view(chunk, static_cast<std::size_t>(got)));
     } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-      ::close(out_);
-      out_ = -1;
+      out_.reset();
     }
   }
   void give(std::string_view& bytes) {
-    ssize_t put = writeSome(in_, bytes);
+    ssize_t put = writeSome(in_.get(), bytes);
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
     } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
       // The converter stopped reading: its status tells why.
-      ::close(in_);
-      in_ = -1;
+      in_.reset();
       bytes = {};
-    }
-  }
-  void closeAll() {
-    for (int* fd : {&in_, &out_}) {
-      if (*fd >= 0) ::close(*fd);
-      *fd = -1;
     }
   }
 
   pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
+  UniqueFd in_, out_;
   std::chrono::milliseconds timeout_;
 };
 
@@ -520,16 +500,16 @@ class LpPrinter : public PdfJobPrinter {
   }
 
   void write(std::string_view pdf) override {
-    if (fd_ < 0) {
+    if (!fd_) {
       const char* tmp = std::getenv("TMPDIR");
       name_ = (fs::path(tmp && *tmp ? tmp : "/tmp") / "zirkano-XXXXXX.pdf").string();
-      fd_ = ::mkostemps(name_.data(), 4, O_CLOEXEC);
-      if (fd_ < 0) {
+      fd_.reset(::mkostemps(name_.data(), 4, O_CLOEXEC));
+      if (!fd_) {
         name_.clear();
         raise(err::printerNotReady);
       }
     }
-    if (int e = writeAll(fd_, pdf); e != 0) raise(writeError(e));
+    if (int e = writeAll(fd_.get(), pdf); e != 0) raise(writeError(e));
   }
 
   void deliver() override {
@@ -537,10 +517,8 @@ class LpPrinter : public PdfJobPrinter {
       LpPrinter& p;
       ~Remove() { p.discard(); }
     } cleanup{*this};
-    if (fd_ < 0) raise(err::deviceIo);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) raise(writeError(errno));
+    if (!fd_) raise(err::deviceIo);
+    if (int e = fd_.close(); e != 0) raise(writeError(e));
     auto lp = findCommand("lp");
     if (!lp) raise(err::printerNotReady);
     std::vector<std::string> args{"lp"};
@@ -561,15 +539,14 @@ class LpPrinter : public PdfJobPrinter {
   }
 
   void discard() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     if (!name_.empty()) ::unlink(name_.c_str());
     name_.clear();
   }
 
  private:
   std::string queue_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string name_;
 };
 

@@ -1,6 +1,6 @@
 // The real terminal host: ncursesw output of the cell screen, keyboard input
 // decoded into BIOS key words, signals, resize, suspend and resume.
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -21,9 +21,8 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/printers.h"
-#include "platform/term_keys.h"
-#include "platform/term_render.h"
+#include "terminal/term_keys.h"
+#include "terminal/term_render.h"
 
 namespace zk {
 
@@ -279,7 +278,7 @@ constexpr const wchar_t* tooSmallText = L"Bitte das Terminal auf mindestens 80 x
 
 class TerminalHost : public Host {
  public:
-  TerminalHost() {
+  explicit TerminalHost(const PrinterMaker& makePrinter) {
     // Nothing may reach a terminal that cannot show the screen.
     checkTerminalType();
     std::setlocale(LC_ALL, "");
@@ -290,8 +289,7 @@ class TerminalHost : public Host {
     // leaves the terminal untouched.
     const char* drives = std::getenv("ZIRKANO_DRIVES");
     disk_ = std::make_unique<Disk>(Disk::currentDirectory(), drives ? drives : "");
-    const char* printer = std::getenv("ZIRKANO_PRINTER");
-    printer_ = makePrinter(*disk_, printer ? printer : "");
+    printer_ = makePrinter(*disk_);
 
     if (::tcgetattr(STDIN_FILENO, &savedTermios) == 0) haveTermios = true;
     int fds[2];
@@ -500,7 +498,9 @@ class TerminalHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> makeTerminalHost() { return std::make_unique<TerminalHost>(); }
+std::unique_ptr<Host> makeTerminalHost(const PrinterMaker& makePrinter) {
+  return std::make_unique<TerminalHost>(makePrinter);
+}
 
 namespace {
 
@@ -517,7 +517,7 @@ void report(const std::string& message) {
 
 }  // namespace
 
-int runOnTerminal(const std::function<void(Host&)>& program) {
+int runOnTerminal(const PrinterMaker& makePrinter, const std::function<void(Host&)>& program) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     report("Das Programm braucht ein Terminal (Ein- und Ausgabe).\nneeds a terminal on standard input and output.");
     return 1;
@@ -525,7 +525,7 @@ int runOnTerminal(const std::function<void(Host&)>& program) {
   std::unique_ptr<Host> host;
   std::string failure;
   try {
-    host = makeTerminalHost();
+    host = makeTerminalHost(makePrinter);
     program(*host);
   } catch (const Quit&) {
     // A signal asked for the end: the status below says which.

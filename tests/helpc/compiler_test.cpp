@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "helpc.h"
 #include "screenkit/helpview.h"
 #include "screenkit/windows.h"
 #include "support/harness.h"
+#include "support/helpfiles.h"
 
 namespace zk::test {
 namespace {
