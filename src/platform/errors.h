@@ -46,7 +46,7 @@ struct Abort {};
 // The host asked the program to end (SIGTERM, SIGHUP, SIGINT): leave cleanly.
 struct Quit {};
 
-[[noreturn]] inline void raise(int number) { throw RuntimeError{number}; }
+[[noreturn]] inline void raiseError(int number) { throw RuntimeError{number}; }
 
 // The F10 abort: abandons whatever runs; the shell restarts from scratch.
 [[noreturn]] inline void onabort() { throw Abort{}; }

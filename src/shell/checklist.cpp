@@ -86,11 +86,11 @@ Table readChecklist(Kit& kit, std::string_view file) {
   Table table{};
   InFile in(kit.host.disk(), file);
   // At least one field is read: a file without any is input past its end.
-  if (atend(in)) raise(err::inputPastEnd);
+  if (atend(in)) raiseError(err::inputPastEnd);
   int n = 0;
   do {
     std::string field = readfield(in);
-    if (++n > tableSize) raise(err::subscript);
+    if (++n > tableSize) raiseError(err::subscript);
     table[static_cast<std::size_t>(n)] = std::move(field);
   } while (!atend(in));
   return table;
