@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/textbox.h"
 #include "platform/cp437.h"

@@ -2,6 +2,9 @@
 // RuntimeError with its error number; the shell catches it in one place.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace zk {
 
 namespace err {
@@ -35,6 +38,13 @@ inline constexpr int dataAfterEnd = 78;
 // would be read shifted, so the file is left alone.
 inline constexpr int endsInRecord = 79;
 }  // namespace err
+
+// The German text of a run-time error number as the error window shows it
+// (code page 437; "" for a number without one).
+std::string_view errorText(int number);
+// The same error said of a file named just before it, with what the
+// importer adds to it (code page 437; "" for a number without a text).
+std::string fileErrorText(int number);
 
 struct RuntimeError {
   int number;

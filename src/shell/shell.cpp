@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "files/files.h"
-#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
