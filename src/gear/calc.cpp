@@ -187,14 +187,14 @@ void leaveCalc(Kit& kit) {
 
 }  // namespace
 
-void gearcalc(Kit& kit, int16_t& printeron) {
+void gearcalc(Kit& kit, int16_t printeron) {
   GearSet set;
   InputTexts in;
   openInputBlock(kit);
   readHeader(kit, set, in);
   readTeeth(kit, set, in);
   if (incomplete(set)) {
-    msgbox(kit, 4);
+    msgbox(kit, Notice::incomplete);
     leaveCalc(kit);
     return;
   }

@@ -161,7 +161,7 @@ void printTopic(PrintStream& out, const ManualTopic& topic) {
 
 void printManual(Kit& kit, int16_t printeron) {
   if (printeron == 0) {
-    msgbox(kit, 6);
+    msgbox(kit, Notice::printerOff);
     return;
   }
   // Opened first: a missing or broken manual is reported before the
