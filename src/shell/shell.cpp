@@ -1,10 +1,8 @@
 #include "shell/shell.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 
-#include "files/files.h"
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
@@ -13,9 +11,6 @@
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/keys.h"
-#include "platform/text.h"
-#include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"

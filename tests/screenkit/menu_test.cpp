@@ -361,42 +361,43 @@ struct BarCase {
 
 constexpr int titleStart[] = {5, 13, 37, 57, 70};
 
+const BarCase barCases[] = {
+    // hot keys: the first title with the letter wins; on an item-less group the bar ends
+    {"a{Enter}", 2, 1, 13, 1},
+    {"p", 5, 0, 13, 0},
+    // cursor keys move between groups, wrapping at the ends
+    {"{Left}{Enter}", 5, 0, 13, 0},
+    {"{End}{Right}{Down}{Enter}", 1, 1, 13, 1},
+    {"{End}{Enter}", 5, 0, 13, 0},
+    {"{Right}{Home}{Down}{Enter}", 1, 1, 13, 1},
+    {"{Down}{Left}{Enter}", 5, 1, 13, 0},
+    {"{Down}{End}{Right}{Enter}", 1, 1, 13, 1},
+    {"{Down}{Right}{Right}{Right}{Enter}", 4, 1, 13, 0},
+    {"{Esc}{Right}{Right}{Right}{Enter}", 4, 0, 13, 0},
+    // moving on closes the pull-down and opens the next group's; ESC closes it
+    {"{Down}{Right}{Right}", 3, 1, 77, 1, false},
+    {"{Esc}", 3, 1, 27, 0, false, "{Down}{Right}{Right}"},
+    // ENTER on an item-less group leaves menuitem as it was
+    {"{Right}{Down}{Down}{Enter}", 2, 2, 13, 1},
+    {"{End}{Left}{Enter}", 4, 2, 13, 0, true, "{Right}{Down}{Down}{Enter}", true},
+    // the chosen pull-down is taken over by the next call
+    {"{Right}{Down}{Down}{Down}{Enter}", 2, 3, 13, 1},
+    {"{Enter}", 2, 3, 13, 1, true, "{Right}{Down}{Down}{Down}{Enter}"},
+    // Alt+letter in a pull-down picks a group; on the bar it is the letter
+    {"{Down}{Alt-E}{Down}{Enter}", 3, 2, 13, 1},
+    {"{Home}{Down}{Alt-P}", 5, 1, 13, 0},
+    {"{Alt-I}{Enter}", 1, 1, 13, 1},
+    // a key that keeps the group re-enters its pull-down in place
+    {"{Down}{Down}{Home}{Alt-I}{Enter}", 1, 2, 13, 1},
+    // an exit key ends the bar at once; in a pull-down it chooses
+    {"{Right}{F1}", 2, 0, 59, 0},
+    {"{Down}{Down}{F1}", 1, 2, 59, 1},
+    // ESC on the bar is ignored
+    {"{Esc}{Esc}{End}{Esc}{Enter}", 5, 0, 13, 0},
+};
+
 TEST_F(MenuTest, BarKeysReportGroupItemKeyAndDepth) {
-  const BarCase cases[] = {
-      // hot keys: the first title with the letter wins; on an item-less group the bar ends
-      {"a{Enter}", 2, 1, 13, 1},
-      {"p", 5, 0, 13, 0},
-      // cursor keys move between groups, wrapping at the ends
-      {"{Left}{Enter}", 5, 0, 13, 0},
-      {"{End}{Right}{Down}{Enter}", 1, 1, 13, 1},
-      {"{End}{Enter}", 5, 0, 13, 0},
-      {"{Right}{Home}{Down}{Enter}", 1, 1, 13, 1},
-      {"{Down}{Left}{Enter}", 5, 1, 13, 0},
-      {"{Down}{End}{Right}{Enter}", 1, 1, 13, 1},
-      {"{Down}{Right}{Right}{Right}{Enter}", 4, 1, 13, 0},
-      {"{Esc}{Right}{Right}{Right}{Enter}", 4, 0, 13, 0},
-      // moving on closes the pull-down and opens the next group's; ESC closes it
-      {"{Down}{Right}{Right}", 3, 1, 77, 1, false},
-      {"{Esc}", 3, 1, 27, 0, false, "{Down}{Right}{Right}"},
-      // ENTER on an item-less group leaves menuitem as it was
-      {"{Right}{Down}{Down}{Enter}", 2, 2, 13, 1},
-      {"{End}{Left}{Enter}", 4, 2, 13, 0, true, "{Right}{Down}{Down}{Enter}", true},
-      // the chosen pull-down is taken over by the next call
-      {"{Right}{Down}{Down}{Down}{Enter}", 2, 3, 13, 1},
-      {"{Enter}", 2, 3, 13, 1, true, "{Right}{Down}{Down}{Down}{Enter}"},
-      // Alt+letter in a pull-down picks a group; on the bar it is the letter
-      {"{Down}{Alt-E}{Down}{Enter}", 3, 2, 13, 1},
-      {"{Home}{Down}{Alt-P}", 5, 1, 13, 0},
-      {"{Alt-I}{Enter}", 1, 1, 13, 1},
-      // a key that keeps the group re-enters its pull-down in place
-      {"{Down}{Down}{Home}{Alt-I}{Enter}", 1, 2, 13, 1},
-      // an exit key ends the bar at once; in a pull-down it chooses
-      {"{Right}{F1}", 2, 0, 59, 0},
-      {"{Down}{Down}{F1}", 1, 2, 59, 1},
-      // ESC on the bar is ignored
-      {"{Esc}{Esc}{End}{Esc}{Enter}", 5, 0, 13, 0},
-  };
-  for (const BarCase& c : cases) {
+  for (const BarCase& c : barCases) {
     SCOPED_TRACE(std::string(c.before) + " | " + c.keys);
     Rig t;
     const auto before = t.kit.screen.cells();
