@@ -21,17 +21,17 @@ TEST(FileErrorText, SaysTheErrorOfTheNamedFile) {
       {err::fileNotFound, "Datei nicht gefunden"},
       {err::deviceIo, "Ein-/Ausgabefehler"},
       {err::diskFull, "Datenträger voll oder Dateigröße begrenzt"},
-      {err::badFileName, "unzulässiger Dateiname"},
+      {err::badFileName, "Unzulässiger Dateiname"},
       {err::tooManyFiles, "zu viele offene Dateien"},
       {err::permissionDenied, "keine Schreibberechtigung"},
       {err::diskNotReady, "Datenträger nicht bereit"},
       {err::diskMedia, "Datenträger defekt"},
       {err::pathNotFound, "Ordner nicht gefunden"},
       {err::fileInUse,
-       "gerade in Benutzung (ein anderes Programm schreibt hinein); bitte später noch einmal versuchen"},
+       "Datei gerade in Benutzung (ein anderes Programm schreibt hinein); bitte später noch einmal versuchen"},
       {err::dataAfterEnd, "Daten hinter dem Dateiende-Zeichen (Strg-Z); die Datei bleibt unverändert"},
       {err::endsInRecord,
-       "endet mitten in einem Datensatz (letztes Feld oder letzter Satz unvollständig); die Datei bleibt "
+       "Datei endet mitten im Datensatz (letztes Feld oder letzter Satz unvollständig); die Datei bleibt "
        "unverändert"},
       {err::overflow, "Überlauf - Wert zu groß"},  // the window's words
       {1, ""},
