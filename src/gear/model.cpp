@@ -66,7 +66,7 @@ float speed(float development, int16_t n) {
 
 std::string crankText(int16_t tenths) {
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) text.append(".").append(std::to_string(tenths % 10));
   return text;
 }
 

@@ -33,7 +33,7 @@ class ListWindow {
 
   void open() {
     openwindow(kit_, listTop, left_, rows_ + 2, inner_ + 2, windowColour, 1, 2);
-    wtitle(kit_, 2, " " + std::string(list_.title) + " ", windowColour);
+    wtitle(kit_, 2, std::string(" ").append(list_.title).append(" "), windowColour);
     wtitle(kit_, 4, footer, windowColour);
   }
   void draw();
