@@ -65,9 +65,10 @@ void assignTexts(ShellState& st) {
   st.mainmenuoff = mainMenu("<D >Drucker    OFF ");
   st.diskmenu = std::string("<I >Disk-Informationen") + "<w >Laufwerkwechsel    " + "<A >Anzeige Dateien    " +
                 "<l >Datei laden        " + "<s >Datei speichern    ";
-  st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    " + "<S >Statistik     ";
+  st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    " + "<S >Statistik     " + "<K >Korrektur     ";
   st.tourmenu = std::string("<E >Eingabe Radtour           ") + "<S >Suche nach   ...          " +
-                "<D >Druck Formular Checkliste " + std::string("<E >Erstell/Veränd. Checkliste"_cp);
+                "<D >Druck Formular Checkliste " + std::string("<E >Erstell/Veränd. Checkliste"_cp) +
+                "<K >Korrektur Radtour         ";
   st.searchmenu = std::string("<L >Land/Staat  ") + "<R >Region      " + "<S >Strecke     " + "<O >Ort         " +
                   std::string("<w >Sehenswürd. "_cp) + std::string("<k >Länge in km "_cp);
   st.mainstatus = texts::mainstatus;
@@ -92,8 +93,8 @@ void chooseStatistics(Kit& kit, ShellState& st) {
   st.trainmode = 3;
 }
 
-// "Datei-Trainingsergebnisse": entering values, the rider to evaluate, or
-// the statistics.
+// "Datei-Trainingsergebnisse": entering values, the rider to evaluate, the
+// statistics, or correcting the file.
 void chooseTraining(Kit& kit, ShellState& st) {
   st.section = 3;
   popUp(kit, 7, 30, st.trainmenu);
@@ -104,6 +105,8 @@ void chooseTraining(Kit& kit, ShellState& st) {
     st.trainmode = 2;
   } else if (menuitem(kit) == 3) {
     chooseStatistics(kit, st);
+  } else if (menuitem(kit) == 4) {
+    st.trainmode = 4;
   }
   closemenu(kit);
 }
@@ -133,6 +136,7 @@ void chooseTours(Kit& kit, ShellState& st) {
     case 2: chooseSearch(kit, st); break;
     case 3: st.tourmode = 3; break;
     case 4: st.tourmode = 4; break;
+    case 5: st.tourmode = 5; break;
     default: break;
   }
   closemenu(kit);
@@ -218,6 +222,8 @@ void execute(Kit& kit, ShellState& st) {
         traineval(kit, st.ridername, st.fileloaded, st.loadedfile, st.printeron);
       } else if (st.trainmode == 3 && loadedKind(kit, st, "TRA")) {
         trainstats(kit, st.ridername, st.loadedfile, st.statsperiod, st.printeron);
+      } else if (st.trainmode == 4 && loadedKind(kit, st, "TRA")) {
+        traincorrect(kit, st.loadedfile);
       }
       break;
     case 4:
@@ -229,6 +235,8 @@ void execute(Kit& kit, ShellState& st) {
         checkform(kit, st.printeron);
       } else if (st.tourmode == 4) {
         checklist(kit, st.printeron, st.loadedfile, st.fileloaded, st.savefile, st.savenamed);
+      } else if (st.tourmode == 5 && loadedKind(kit, st, "TOU")) {
+        tourcorrect(kit, st.loadedfile);
       }
       break;
     default: break;

@@ -455,7 +455,7 @@ TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
   for (int i = 1; i <= 65; ++i) fields += "\"F" + std::to_string(i) + "\"\r\n";
   dir.write("pack.lst", fields + blankLines);
   auto r =
-      run(" ar{Up}{Enter}"
+      run(" ar{Up}{Up}{Enter}"
           "efl{Enter}{Enter}x"
           "{Esc}{Right}{Enter}"
           "{Enter}{Enter}");
