@@ -87,8 +87,8 @@ int onFile(const char* path, Run run) {
 int eval(const char* rider, const char* path) {
   return onFile(path, [&](zk::Kit& kit, std::string& file) {
     std::string name = field(rider, 27);
-    int16_t fileloaded = 1, printeron = 0;
-    zk::traineval(kit, name, fileloaded, file, printeron);
+    int16_t printeron = 0;
+    zk::traineval(kit, name, file, printeron);
   });
 }
 

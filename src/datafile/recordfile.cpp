@@ -30,9 +30,9 @@ std::string readRange(int fd, off_t from, off_t to) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = readAt(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-    if (got < 0) raise(err::deviceIo);
+    if (got < 0) raiseError(err::deviceIo);
     // The file is shorter than when it was read.
-    if (got == 0) raise(err::inputPastEnd);
+    if (got == 0) raiseError(err::inputPastEnd);
     done += static_cast<std::size_t>(got);
   }
   return bytes;
@@ -40,16 +40,16 @@ std::string readRange(int fd, off_t from, off_t to) {
 
 UniqueFd openForReading(const std::filesystem::path& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd) raise(errorForErrno(errno));
+  if (!fd) raiseError(errorForErrno(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) raise(errorForErrno(errno));
-  if (!S_ISREG(st.st_mode)) raise(S_ISDIR(st.st_mode) ? err::fileNotFound : err::deviceIo);
+  if (::fstat(fd.get(), &st) != 0) raiseError(errorForErrno(errno));
+  if (!S_ISREG(st.st_mode)) raiseError(S_ISDIR(st.st_mode) ? err::fileNotFound : err::deviceIo);
   return fd;
 }
 
 FileStamp stampOfFd(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) raise(errorForErrno(errno));
+  if (::fstat(fd, &st) != 0) raiseError(errorForErrno(errno));
   return stampOf(st);
 }
 
@@ -129,7 +129,7 @@ void RecordFile::reread() {
 std::string RecordFile::bytesOf(int fd, std::size_t i) const { return readRange(fd, starts_[i], starts_[i + 1]); }
 
 StoredRecord RecordFile::record(std::size_t i) const {
-  if (i >= size()) raise(err::subscript);
+  if (i >= size()) raiseError(err::subscript);
   StoredRecord r{i, bytesOf(fd_.get(), i), {}};
   r.fields = fieldsOf(r.bytes, fields_);
   return r;
@@ -170,7 +170,7 @@ std::optional<std::size_t> RecordFile::find(std::size_t after, std::string_view 
 RecordFile::Outcome RecordFile::replace(const StoredRecord& old, const std::vector<std::string>& fields,
                                         Companion* companion) {
   // A record of another width would shift every later field.
-  if (fields.size() != static_cast<std::size_t>(fields_)) raise(err::illegalCall);
+  if (fields.size() != static_cast<std::size_t>(fields_)) raiseError(err::illegalCall);
   return rewrite(old, &fields, companion);
 }
 
@@ -229,7 +229,7 @@ void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector
     if (companion) companion->prepare();
     out.commit(backupName(out.target()));
   } catch (const std::system_error& e) {
-    raise(errorForErrno(e.code().value()));
+    raiseError(errorForErrno(e.code().value()));
   }
   if (companion) companion->commit();
 }

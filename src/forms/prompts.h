@@ -11,7 +11,20 @@
 
 namespace zk {
 
-// Notice box 1 ... 7 (any other number: an empty box); returns after a key.
+// The notices of msgbox, by their number.
+enum class Notice {
+  noRecord = 1,  // the search found no (further) record
+  noSlash,       // a route without the slash between its places
+  noFile,        // no file name given, or no (fitting) file loaded
+  incomplete,    // the input misses a value the calculation needs
+  wrongFile,     // the file loaded is of another kind
+  printerOff,    // a printout chosen with the printer switch off
+  insertPaper,   // before the next sheet of a printout
+};
+
+// The notice box; returns after a key.
+void msgbox(Kit& kit, Notice which);
+// The same by number: one without a notice shows the box empty.
 void msgbox(Kit& kit, int number);
 // Discards type-ahead and waits for one key; returns it as one character, or
 // two (character 0 and the scan code) for a function or cursor key.

@@ -96,7 +96,7 @@ void ListScreen::search() {
   if (const auto found = actions_.find(static_cast<std::size_t>(at_.bar), term_)) {
     at_.moveTo(static_cast<int>(*found));
   } else {
-    msgbox(kit_, 1);
+    msgbox(kit_, Notice::noRecord);
   }
 }
 
@@ -125,7 +125,7 @@ bool ListScreen::handle(int key) {
   }
   changed();
   if (empty()) {
-    msgbox(kit_, 1);
+    msgbox(kit_, Notice::noRecord);
     return false;
   }
   drawAll();
@@ -141,7 +141,7 @@ void changedMeanwhile(Kit& kit) {
 void recordlist(Kit& kit, std::string_view filename, const RecordLook& look, const RecordListActions& actions) {
   ListScreen screen(kit, filename, look, actions);
   if (screen.empty()) {
-    msgbox(kit, 1);
+    msgbox(kit, Notice::noRecord);
   } else {
     screen.drawAll();
     do {

@@ -189,7 +189,7 @@ void newPage(Kit& kit, PrintStream& ps) {
   ps.newline();
   ps.text("\r");
   ps.newline();
-  msgbox(kit, 7);
+  msgbox(kit, Notice::insertPaper);
   trainhead(kit);
 }
 
@@ -228,10 +228,10 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::mainstatus);
 }
 
-void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile, int16_t& printeron) {
+void traineval(Kit& kit, const std::string& ridername, const std::string& loadedfile, int16_t printeron) {
   showHeading(kit, ridername);
   if (loadedfile.empty() || loadedfile[0] == ' ') {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     clearwork(kit);
     return;
   }
@@ -254,7 +254,7 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
   clearwork(kit);
 }
 
-void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile) {
+void trainprint(Kit& kit, const std::string& ridername, const std::string& loadedfile) {
   PrintStream ps(kit.host.printer());
   ps.lines(2);
   printTitle(ps, 10, std::string("Auswertung der Trainingsergebnisse für "_cp) + withoutBlanks(ridername), 8, 58);

@@ -318,7 +318,7 @@ struct Steps : Companion {
   void prepare() override {
     // The data file's new version is written but not in place yet.
     steps.push_back(fixture.now() == threeRides ? "prepare" : "prepare too late");
-    if (failToPrepare) raise(err::diskFull);
+    if (failToPrepare) raiseError(err::diskFull);
   }
   void commit() override { steps.push_back(fixture.now() == threeRides ? "commit too early" : "commit"); }
 };

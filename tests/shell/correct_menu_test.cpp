@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "forms/sections.h"
 #include "support/cases.h"
 #include "support/program_fixture.h"
 #include "support/records.h"
@@ -48,13 +49,13 @@ TEST_P(Choice, RefusedAsTheEvaluationAndTheSearchAre) {
 
 INSTANTIATE_TEST_SUITE_P(Correction, Choice, ::testing::ValuesIn(choices), test::CaseName());
 
-TEST_F(CorrectMenu, TheItemsAreTrainmode4AndTourmode5) {
+TEST_F(CorrectMenu, TheItemsRecordTheirModes) {
   ASSERT_TRUE(run(" adk").keysRanOut);
-  EXPECT_EQ(st.section, 3);
-  EXPECT_EQ(st.trainmode, 4);
+  EXPECT_EQ(st.section, Section::training);
+  EXPECT_EQ(st.trainmode, TrainMode::correct);
   ASSERT_TRUE(run(" ark").keysRanOut);
-  EXPECT_EQ(st.section, 4);
-  EXPECT_EQ(st.tourmode, 5);
+  EXPECT_EQ(st.section, Section::tours);
+  EXPECT_EQ(st.tourmode, TourMode::correct);
 }
 
 const std::string anna = test::quotedrecord({"Anna Schmidt", "01.05.2024", "  40", "20.0", "80", "Regen"});

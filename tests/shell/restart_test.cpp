@@ -57,7 +57,7 @@ TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
   EXPECT_FALSE(shows(r, "Herzlich Willkommen"));
   EXPECT_TRUE(shows(r, "Drucker    OFF"));  // the pull-down is re-entered
   EXPECT_EQ(st.printeron, 1);
-  EXPECT_EQ(st.section, 4);
+  EXPECT_EQ(st.section, Section::tours);
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
   EXPECT_EQ(st.fileloaded, 1);
 }
