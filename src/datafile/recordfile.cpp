@@ -167,32 +167,34 @@ std::optional<std::size_t> RecordFile::find(std::size_t after, std::string_view 
   return found;
 }
 
-RecordFile::Outcome RecordFile::replace(const StoredRecord& old, const std::vector<std::string>& fields,
-                                        Companion* companion) {
+RecordFile::Outcome RecordFile::replace(const StoredRecord& old, const std::vector<std::string>& fields) {
   // A record of another width would shift every later field.
   if (fields.size() != static_cast<std::size_t>(fields_)) raiseError(err::illegalCall);
-  return rewrite(old, &fields, companion);
+  return rewrite(old, &fields);
 }
 
-RecordFile::Outcome RecordFile::remove(const StoredRecord& old, Companion* companion) {
-  return rewrite(old, nullptr, companion);
-}
+RecordFile::Outcome RecordFile::remove(const StoredRecord& old) { return rewrite(old, nullptr); }
 
 bool RecordFile::unchanged(int fd, const StoredRecord& old) const {
   if (stampOfFd(fd) != stamp_ || old.index >= size()) return false;
   return bytesOf(fd, old.index) == old.bytes;
 }
 
-RecordFile::Outcome RecordFile::rewrite(const StoredRecord& old, const std::vector<std::string>* fields,
-                                        Companion* companion) {
+RecordFile::Outcome RecordFile::rewrite(const StoredRecord& old, const std::vector<std::string>* fields) {
   Outcome outcome = Outcome::changedMeanwhile;
+  // A file removed since it was read is not made again by the lock.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) raiseError(errorForErrno(errno));
   {
     LockedFile locked = lockNamed(path_);
     if (locked.created) {
-      // The file is gone: the lock made an empty one, which goes again.
-      ::unlink(path_.c_str());
+      // The file went just now: the lock made an empty one (where a link
+      // points to, the link staying), which goes again.
+      std::error_code ec;
+      const auto made = std::filesystem::canonical(path_, ec);
+      if (!ec) ::unlink(made.c_str());
     } else if (unchanged(locked.fd.get(), old)) {
-      writeVersion(locked.fd.get(), old, fields, companion);
+      writeVersion(locked.fd.get(), old, fields);
       outcome = Outcome::done;
     }
   }  // the lock goes only once the new version has the name
@@ -200,11 +202,10 @@ RecordFile::Outcome RecordFile::rewrite(const StoredRecord& old, const std::vect
   return outcome;
 }
 
-void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields,
-                              Companion* companion) {
-  if (companion) {
-    companion->lock();
-    companion->record(old.fields, fields);
+void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields) {
+  if (companion_) {
+    companion_->lock();
+    companion_->record(old.fields, fields);
   }
   const std::size_t k = old.index;
   const bool last = k + 1 == size();
@@ -226,12 +227,12 @@ void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector
     copyRange(fd, 0, cut, out);
     out.write(middle);
     copyRange(fd, starts_[k + 1], stamp_.size, out);
-    if (companion) companion->prepare();
+    if (companion_) companion_->prepare();
     out.commit(backupName(out.target()));
   } catch (const std::system_error& e) {
     raiseError(errorForErrno(e.code().value()));
   }
-  if (companion) companion->commit();
+  if (companion_) companion_->commit();
 }
 
 }  // namespace zk

@@ -77,6 +77,9 @@ class RecordFile {
   // nothing when none does or term is empty.
   std::optional<std::size_t> find(std::size_t after, std::string_view term) const;
 
+  // The companion file the rewrites keep in step from now on (nothing: none).
+  void keepInStep(Companion* companion) { companion_ = companion; }
+
   // Replaces the record with fields, written as the appender writes a new
   // record; removes it. Under the lock the appender takes, the new version of
   // the file is written beside it and renamed over it (a symbolic link is
@@ -86,21 +89,22 @@ class RecordFile {
   // or the record's bytes are no longer what was read, nothing is written.
   // Either way the file is read again. A failure (full disk, a folder that
   // cannot be written) raises its error and leaves the file as it was.
-  Outcome replace(const StoredRecord& old, const std::vector<std::string>& fields, Companion* companion = nullptr);
-  Outcome remove(const StoredRecord& old, Companion* companion = nullptr);
+  Outcome replace(const StoredRecord& old, const std::vector<std::string>& fields);
+  Outcome remove(const StoredRecord& old);
 
   // Reads the file again.
   void reread();
 
  private:
-  Outcome rewrite(const StoredRecord& old, const std::vector<std::string>* fields, Companion* companion);
+  Outcome rewrite(const StoredRecord& old, const std::vector<std::string>* fields);
   bool unchanged(int fd, const StoredRecord& old) const;
-  void writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields, Companion* companion);
+  void writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields);
   std::string bytesOf(int fd, std::size_t i) const;
 
   std::filesystem::path path_;
   int fields_;
   std::function<void()> between_;
+  Companion* companion_ = nullptr;
   UniqueFd fd_;
   FileStamp stamp_;
   // Where each record starts, and behind the last one where the rest of the

@@ -270,6 +270,17 @@ TEST_F(RewriteFixture, AFileRemovedMeanwhileIsNotMadeAgain) {
   EXPECT_FALSE(fs::exists(path()));
 }
 
+TEST_F(RewriteFixture, ALinkWhoseFileWasRemovedMeanwhileStays) {
+  dir.write("fahrten.tra", threeRides);
+  fs::create_symlink("fahrten.tra", path());
+  RecordFile file(path(), 6);
+  const StoredRecord old = file.record(0);
+  fs::remove(dir.path / "fahrten.tra");
+  EXPECT_RUNTIME_ERROR(err::fileNotFound, file.remove(old));
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_FALSE(fs::exists(dir.path / "fahrten.tra"));
+}
+
 // ---- failures --------------------------------------------------------------------
 
 TEST_F(RewriteFixture, AFullDiskLeavesTheFileAsItWas) {
@@ -327,13 +338,14 @@ TEST_F(RewriteFixture, ACompanionIsToldEveryStepInOrder) {
   dir.write("LOG.TRA", threeRides);
   RecordFile file(path(), 6);
   Steps companion(*this);
-  ASSERT_EQ(file.replace(file.record(1), corrected, &companion), Outcome::done);
+  file.keepInStep(&companion);
+  ASSERT_EQ(file.replace(file.record(1), corrected), Outcome::done);
   EXPECT_EQ(companion.steps,
             (std::vector<std::string>{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "commit"}));
   companion.steps.clear();
   dir.write("LOG.TRA", threeRides);
   file.reread();
-  ASSERT_EQ(file.remove(file.record(0), &companion), Outcome::done);
+  ASSERT_EQ(file.remove(file.record(0)), Outcome::done);
   EXPECT_EQ(companion.steps[1], "record Anna Schmidt -> removed");
 }
 
@@ -343,7 +355,8 @@ TEST_F(RewriteFixture, ACompanionHearsNothingOfARefusedChange) {
   const StoredRecord old = file.record(1);
   dir.write("LOG.TRA", threeRides + annaLine + "\r\n");
   Steps companion(*this);
-  EXPECT_EQ(file.replace(old, corrected, &companion), Outcome::changedMeanwhile);
+  file.keepInStep(&companion);
+  EXPECT_EQ(file.replace(old, corrected), Outcome::changedMeanwhile);
   EXPECT_TRUE(companion.steps.empty());
 }
 
@@ -352,7 +365,8 @@ TEST_F(RewriteFixture, ACompanionThatFailsLeavesTheDataFileAsItWas) {
   RecordFile file(path(), 6);
   Steps companion(*this);
   companion.failToPrepare = true;
-  EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected, &companion));
+  file.keepInStep(&companion);
+  EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected));
   EXPECT_EQ(companion.steps.back(), "prepare");
   EXPECT_EQ(now(), threeRides);
   EXPECT_FALSE(fs::exists(dir.path / "LOG.BAK"));
@@ -385,7 +399,8 @@ TEST_F(RewriteFixture, AWriterThatWaitedAppendsToTheNewVersion) {
     try {
       RecordFile file(path(), 6);
       Holding companion(held[1]);
-      code = file.replace(file.record(1), corrected, &companion) == Outcome::done ? 0 : 2;
+      file.keepInStep(&companion);
+      code = file.replace(file.record(1), corrected) == Outcome::done ? 0 : 2;
     } catch (...) {
     }
     ::_exit(code);
