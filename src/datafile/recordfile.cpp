@@ -214,9 +214,11 @@ void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector
   std::string middle;
   if (fields) {
     middle = encodeRecord(*fields);
-    // The last record keeps how the file ended: with its line end or none.
-    if (last) middle.resize(middle.size() - 2);
-    if (last) middle += ending;
+    if (last) {
+      // The last record keeps how the file ended: with its line end or none.
+      middle.resize(middle.size() - 2);
+      middle += ending;
+    }
   } else if (last && k > 0) {
     // The record before becomes the last one and ends as the file did.
     cut = starts_[k - 1] + static_cast<off_t>(fieldsLength(bytesOf(fd, k - 1), fields_));
