@@ -39,69 +39,46 @@ std::vector<Fields> readBack(std::string_view bytes) {
   return out;
 }
 
-struct FixtureCase {
-  const char* what;
-  std::string records[4];
-  std::string tail;  // what follows the last record
-  Fields fields[4];  // each record as the reader gives it
-  std::string file() const { return records[0] + records[1] + records[2] + records[3] + tail; }
-  friend void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.what; }
-};
-
+// Every fixture holds the same four rides.
 const Fields anna = {"Anna Schmidt", "01.05.2024", "40", "20.5", "80", "Regen"};
 const Fields bernd = {"Bernd Meier", "02.05.2024", "100", "35.0", "99", "flach"};
 const Fields carla = {"Carla Rossi", "03.05.2024", "55", "22.0", "85", "Wind, kalt"};
 const Fields dieter = {"Dieter Wolf", "04.05.2024", "70", "28.0", "90", "Sonne"};
+const Fields rides[4] = {anna, bernd, carla, dieter};
+
+// The rides quoted, and unquoted but for a remark with a comma, without
+// their line ends.
+const std::string annaLine = R"("Anna Schmidt","01.05.2024","40","20.5","80","Regen")";
+const std::string berndLine = R"("Bernd Meier","02.05.2024","100","35.0","99","flach")";
+const std::string carlaLine = R"("Carla Rossi","03.05.2024","55","22.0","85","Wind, kalt")";
+const std::string dieterLine = R"("Dieter Wolf","04.05.2024","70","28.0","90","Sonne")";
+const std::string carlaPlain = "Carla Rossi,03.05.2024,55,22.0,85,\"Wind, kalt\"";
+
+struct FixtureCase {
+  const char* what;
+  std::string records[4];
+  std::string tail;  // what follows the last record
+  std::string file() const { return records[0] + records[1] + records[2] + records[3] + tail; }
+  friend void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.what; }
+};
 
 // Files as other programs write them.
 const FixtureCase fixtures[] = {
     {"unquoted_fields",
      {"Anna Schmidt,01.05.2024,40,20.5,80,Regen\r\n", "Bernd Meier,02.05.2024,100,35.0,99,flach\r\n",
-      "Carla Rossi,03.05.2024,55,22.0,85,\"Wind, kalt\"\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,Sonne\r\n"},
-     "",
-     {anna, bernd, carla, dieter}},
+      carlaPlain + "\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,Sonne\r\n"},
+     ""},
     {"quoted_remark_with_a_comma",
      {"Anna Schmidt,01.05.2024,40,20.5,80,\"Regen\"\r\n", "Bernd Meier,02.05.2024,100,35.0,99,\"flach\"\r\n",
-      "Carla Rossi,03.05.2024,55,22.0,85,\"Wind, kalt\"\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,\"Sonne\"\r\n"},
-     "",
-     {anna, bernd, carla, dieter}},
-    {"lf_only_line_ends",
-     {R"("Anna Schmidt","01.05.2024","40","20.5","80","Regen")"
-      "\n",
-      R"("Bernd Meier","02.05.2024","100","35.0","99","flach")"
-      "\n",
-      R"("Carla Rossi","03.05.2024","55","22.0","85","Wind, kalt")"
-      "\n",
-      R"("Dieter Wolf","04.05.2024","70","28.0","90","Sonne")"
-      "\n"},
-     "",
-     {anna, bernd, carla, dieter}},
-    {"final_ctrl_z",
-     {R"("Anna Schmidt","01.05.2024","40","20.5","80","Regen")"
-      "\r\n",
-      R"("Bernd Meier","02.05.2024","100","35.0","99","flach")"
-      "\r\n",
-      R"("Carla Rossi","03.05.2024","55","22.0","85","Wind, kalt")"
-      "\r\n",
-      R"("Dieter Wolf","04.05.2024","70","28.0","90","Sonne")"
-      "\r\n"},
-     "\x1A",
-     {anna, bernd, carla, dieter}},
-    {"no_final_line_end",
-     {R"("Anna Schmidt","01.05.2024","40","20.5","80","Regen")"
-      "\r\n",
-      R"("Bernd Meier","02.05.2024","100","35.0","99","flach")"
-      "\r\n",
-      R"("Carla Rossi","03.05.2024","55","22.0","85","Wind, kalt")"
-      "\r\n",
-      R"("Dieter Wolf","04.05.2024","70","28.0","90","Sonne")"},
-     "",
-     {anna, bernd, carla, dieter}},
+      carlaPlain + "\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,\"Sonne\"\r\n"},
+     ""},
+    {"lf_only_line_ends", {annaLine + "\n", berndLine + "\n", carlaLine + "\n", dieterLine + "\n"}, ""},
+    {"final_ctrl_z", {annaLine + "\r\n", berndLine + "\r\n", carlaLine + "\r\n", dieterLine + "\r\n"}, "\x1A"},
+    {"no_final_line_end", {annaLine + "\r\n", berndLine + "\r\n", carlaLine + "\r\n", dieterLine}, ""},
     {"trailing_blank_lines",
      {"Anna Schmidt,01.05.2024,40,20.5,80,Regen\r\n", "Bernd Meier,02.05.2024,100,35.0,99,flach\r\n",
-      "Carla Rossi,03.05.2024,55,22.0,85,\"Wind, kalt\"\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,Sonne\r\n"},
-     "\r\n  \r\n\r\n",
-     {anna, bernd, carla, dieter}},
+      carlaPlain + "\r\n", "Dieter Wolf,04.05.2024,70,28.0,90,Sonne\r\n"},
+     "\r\n  \r\n\r\n"},
 };
 
 struct RewriteFixture : ::testing::Test {
@@ -120,10 +97,10 @@ TEST_P(FixtureFiles, CorrectingRecord2KeepsEveryOtherByte) {
   ASSERT_EQ(file.size(), 4u);
   const StoredRecord old = file.record(1);
   EXPECT_EQ(old.bytes, c.records[1]);
-  EXPECT_EQ(old.fields, c.fields[1]);
+  EXPECT_EQ(old.fields, rides[1]);
   EXPECT_EQ(file.replace(old, corrected), Outcome::done);
   EXPECT_EQ(now(), c.records[0] + correctedLine + c.records[2] + c.records[3] + c.tail);
-  EXPECT_EQ(readBack(now()), (std::vector<Fields>{c.fields[0], corrected, c.fields[2], c.fields[3]}));
+  EXPECT_EQ(readBack(now()), (std::vector<Fields>{anna, corrected, carla, dieter}));
   EXPECT_EQ(backup(), c.file());
   // The list is read again: the corrected record in its place.
   EXPECT_EQ(file.size(), 4u);
@@ -136,7 +113,7 @@ TEST_P(FixtureFiles, DeletingRecord3KeepsEveryOtherByte) {
   RecordFile file(path(), 6);
   EXPECT_EQ(file.remove(file.record(2)), Outcome::done);
   EXPECT_EQ(now(), c.records[0] + c.records[1] + c.records[3] + c.tail);
-  EXPECT_EQ(readBack(now()), (std::vector<Fields>{c.fields[0], c.fields[1], c.fields[3]}));
+  EXPECT_EQ(readBack(now()), (std::vector<Fields>{anna, bernd, dieter}));
   EXPECT_EQ(backup(), c.file());
   EXPECT_EQ(file.size(), 3u);
 }
@@ -151,9 +128,6 @@ struct LastCase {
   std::string afterDeletion;    // of the last record
   friend void PrintTo(const LastCase& c, std::ostream* os) { *os << c.what; }
 };
-
-const std::string annaLine = R"("Anna Schmidt","01.05.2024","40","20.5","80","Regen")";
-const std::string berndLine = R"("Bernd Meier","02.05.2024","100","35.0","99","flach")";
 
 const LastCase lastCases[] = {
     {"no_final_line_end", annaLine + "\r\n" + berndLine, annaLine + "\r\n" + correctedFields, annaLine},
@@ -417,8 +391,7 @@ TEST_F(RewriteFixture, AWriterThatWaitedAppendsToTheNewVersion) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(now(), annaLine + "\r\n" + correctedLine + annaLine + "\r\n" +
-                       R"("Carla Rossi","03.05.2024","55","22.0","85","Wind, kalt")" + "\r\n");
+  EXPECT_EQ(now(), annaLine + "\r\n" + correctedLine + annaLine + "\r\n" + carlaLine + "\r\n");
   EXPECT_EQ(backup(), threeRides);
 }
 
