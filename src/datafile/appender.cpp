@@ -48,8 +48,23 @@ FileStamp stampOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+LockedFile lockNamed(const std::filesystem::path& hostPath) {
+  // Each round waited for the lock of a file that another writer then
+  // replaced; a name replaced that often is as good as busy.
+  for (int round = 0; round < 100; ++round) {
+    LockedFile file = openLocked(hostPath);
+    struct stat held {
+    }, named{};
+    if (::fstat(file.fd.get(), &held) != 0) raiseError(errorForErrno(errno));
+    if (::stat(hostPath.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+      return file;
+    }
+  }
+  raiseError(err::fileInUse);
+}
+
 RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known) : path_(hostPath) {
-  LockedFile file = openLocked(hostPath);
+  LockedFile file = lockNamed(hostPath);
   fd_ = std::move(file.fd);
   created_ = file.created;
   inspect(known);

@@ -29,16 +29,6 @@ constexpr NoticeText notices[] = {
     {Notice::insertPaper, {"Bitte Papier einlegen !"_cp, "", ""}},
 };
 
-// The j/n question box of askendinput and asksave.
-int askYesNo(Kit& kit, int width, std::string_view question) {
-  openTextBox(kit, {.window = {20, 20, 3, width, 32, 2, 0}, .lines = {{1, question}}});
-  // A key typed ahead answers at once. The character decides: a function
-  // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
-  const uint8_t c = charOf(getkey(kit).word);
-  closewindow(kit);
-  return (c == 'j' || c == 'J') ? 1 : 0;
-}
-
 // The printer request; with onlyEnter false any answer but ESC prints.
 int printerRequest(Kit& kit, const std::function<void()>& print, bool onlyEnter) {
   printerprompt(kit);
@@ -77,6 +67,15 @@ std::string waitkey(Kit& kit) {
   uint8_t c = charOf(k.word);
   if (c == 0) return std::string{'\0', static_cast<char>(scanOf(k.word))};
   return std::string(1, static_cast<char>(c));
+}
+
+int askYesNo(Kit& kit, int width, std::string_view question) {
+  openTextBox(kit, {.window = {20, 20, 3, width, 32, 2, 0}, .lines = {{1, question}}});
+  // A key typed ahead answers at once. The character decides: a function
+  // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
+  const uint8_t c = charOf(getkey(kit).word);
+  closewindow(kit);
+  return (c == 'j' || c == 'J') ? 1 : 0;
 }
 
 int askendinput(Kit& kit) {

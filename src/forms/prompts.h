@@ -33,6 +33,9 @@ std::string waitkey(Kit& kit);
 int askendinput(Kit& kit);
 // "Daten speichern (j/n)": 1 for j/J, else 0.
 int asksave(Kit& kit);
+// A yes/no question in the box of askendinput, `width` columns wide from
+// column 20 on row 20: 1 for j/J, else 0. A key typed ahead answers.
+int askYesNo(Kit& kit, int width, std::string_view question);
 // Asks to prepare the printer; the caller reads the answer with lastkey.
 void printerprompt(Kit& kit);
 // After a dialogue: F1 shows context help topic n, F10 aborts; other keys

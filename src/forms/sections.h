@@ -13,10 +13,10 @@ namespace zk {
 enum class Section : int16_t { none, tips, gear, training, tours };
 
 // What "Ausführen" does in the training part.
-enum class TrainMode : int16_t { none, enter, evaluate, statistics };
+enum class TrainMode : int16_t { none, enter, evaluate, statistics, correct };
 
 // What "Ausführen" does in the tour part.
-enum class TourMode : int16_t { none, enter, search, blankForm, checklist };
+enum class TourMode : int16_t { none, enter, search, blankForm, checklist, correct };
 
 namespace detail {
 struct DataFiles {

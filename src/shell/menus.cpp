@@ -59,6 +59,7 @@ constexpr MenuChoice<TrainMode> trainItems[] = {
     {{'E', "Eingabe Werte"}, TrainMode::enter},
     {{'A', "Auswertung"}, TrainMode::evaluate},
     {{'S', "Statistik"}, TrainMode::statistics},
+    {{'K', "Korrektur"}, TrainMode::correct},
 };
 constexpr std::size_t trainWidth = 14;
 
@@ -69,6 +70,7 @@ constexpr MenuChoice<TourMode> tourItems[] = {
     {{'S', "Suche nach   ..."}, TourMode::search},
     {{'D', "Druck Formular Checkliste"}, TourMode::blankForm},
     {{'E', "Erstell/Veränd. Checkliste"_cp}, TourMode::checklist},
+    {{'K', "Korrektur Radtour"}, TourMode::correct},
 };
 constexpr std::size_t tourWidth = 26;
 

@@ -54,6 +54,9 @@ void runTraining(Kit& kit, ShellState& st) {
     case TrainMode::statistics:
       if (loadedKind(kit, st)) trainstats(kit, st.ridername, st.loadedfile, st.statsperiod, st.printeron);
       break;
+    case TrainMode::correct:
+      if (loadedKind(kit, st)) traincorrect(kit, st.loadedfile);
+      break;
   }
 }
 
@@ -67,6 +70,9 @@ void runTours(Kit& kit, ShellState& st) {
     case TourMode::blankForm: checkform(kit, st.printeron); break;
     case TourMode::checklist:
       checklist(kit, st.printeron, st.loadedfile, st.fileloaded, st.savefile, st.savenamed);
+      break;
+    case TourMode::correct:
+      if (loadedKind(kit, st)) tourcorrect(kit, st.loadedfile);
       break;
   }
 }

@@ -14,6 +14,8 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile);
 void traineval(Kit& kit, const std::string& ridername, const std::string& loadedfile, int16_t printeron);
 void trainprint(Kit& kit, const std::string& ridername, const std::string& loadedfile);
 void trainhead(Kit& kit);
+// The rides of the loaded file in a list, to correct or delete one.
+void traincorrect(Kit& kit, std::string& loadedfile);
 
 // The period box of the statistics: proposes the whole file by month and
 // asks again while the text cannot be read; period becomes the text. False

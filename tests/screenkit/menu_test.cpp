@@ -130,17 +130,18 @@ TEST_F(MenuTest, TrainPopupLayoutAndEsc) {
   int col = 30;
   ASSERT_TRUE(pop("{Down}{Esc}", 7, col, items));
   EXPECT_EQ(col, 30);
-  // 18 columns wide (w = 14), shadow in columns 48-49 and on row 12.
+  // 18 columns wide (w = 14), shadow in columns 48-49 and on row 13.
   EXPECT_EQ(at(kit.screen, 7, 30, 18), "┌────────────────┐");
   EXPECT_EQ(at(kit.screen, 8, 30, 18), "│ Eingabe Werte  │");
   EXPECT_EQ(at(kit.screen, 10, 30, 18), "│ Statistik      │");
-  EXPECT_EQ(at(kit.screen, 11, 30, 18), "└────────────────┘");
+  EXPECT_EQ(at(kit.screen, 11, 30, 18), "│ Korrektur      │");
+  EXPECT_EQ(at(kit.screen, 12, 30, 18), "└────────────────┘");
   EXPECT_EQ(at(kit.screen, 8, 48, 1), "░");
   EXPECT_EQ(attr(8, 48), 7);
   EXPECT_EQ(attr(8, 49), 7);
   EXPECT_EQ(attr(7, 48), 0x71);
-  EXPECT_EQ(attr(12, 32), 7);
-  EXPECT_EQ(attr(12, 31), 0x71);
+  EXPECT_EQ(attr(13, 32), 7);
+  EXPECT_EQ(attr(13, 31), 0x71);
   EXPECT_EQ(attr(8, 31), 0x70);  // item 1 no longer highlighted
   EXPECT_EQ(attr(9, 31), 0x0F);
   EXPECT_EQ(attr(9, 46), 0x0F);
@@ -235,7 +236,7 @@ TEST_F(MenuTest, HotKeyChoosesAtOnceWithEnter) {
     int item;
   };
   // Two items carry "E": the first wins; the lower-case key finds it too.
-  for (Case c : {Case{"E", 1}, Case{"e", 1}, Case{"{Down}{Down}E", 1}, Case{"d", 3}, Case{"S", 2}}) {
+  for (Case c : {Case{"E", 1}, Case{"e", 1}, Case{"{Down}{Down}E", 1}, Case{"d", 3}, Case{"S", 2}, Case{"k", 5}}) {
     SCOPED_TRACE(c.keys);
     Rig t;
     std::string items = tourmenu();
@@ -500,7 +501,7 @@ TEST_F(MenuTest, TenthPopupIsKitError12) {
     ASSERT_TRUE(pop("{Enter}", 2 + i, col, items));
   }
   EXPECT_EQ(menudepth(kit), 9);
-  EXPECT_EQ(kit.slots[50].rows, 5);  // three items and the frame
+  EXPECT_EQ(kit.slots[50].rows, 6);  // four items and the frame
   const auto before = kit.screen.cells();
   std::string items = trainmenu();
   int col = 40;

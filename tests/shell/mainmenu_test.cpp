@@ -140,7 +140,7 @@ TEST_P(SaveName, ExtensionFollowsTheSection) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                          ::testing::Values(SaveNameCase{"are", "touren", "touren  .tou"},
-                                           SaveNameCase{"ar{Up}{Enter}", "touren", "touren  .lst"},
+                                           SaveNameCase{"ar{Up}{Up}{Enter}", "touren", "touren  .lst"},
                                            SaveNameCase{"ade", "touren", "touren  .tra"},
                                            SaveNameCase{"ade", "zehnbuchst", "zehnbuch.tra"},
                                            SaveNameCase{"ab", "x", "x       "}),

@@ -27,11 +27,11 @@ TEST(ProgramMenus, DefinitionsByteForByte) {
   EXPECT_EQ(st.diskmenu,
             "<I >Disk-Informationen<w >Laufwerkwechsel    <A >Anzeige Dateien    "
             "<l >Datei laden        <s >Datei speichern    ");
-  EXPECT_EQ(st.trainmenu, "<E >Eingabe Werte <A >Auswertung    <S >Statistik     ");
+  EXPECT_EQ(st.trainmenu, "<E >Eingabe Werte <A >Auswertung    <S >Statistik     <K >Korrektur     ");
   EXPECT_EQ(st.tourmenu,
             "<E >Eingabe Radtour           <S >Suche nach   ...          "
             "<D >Druck Formular Checkliste " +
-                std::string("<E >Erstell/Veränd. Checkliste"_cp));
+                std::string("<E >Erstell/Veränd. Checkliste"_cp) + "<K >Korrektur Radtour         ");
   EXPECT_EQ(st.searchmenu, "<L >Land/Staat  <R >Region      <S >Strecke     <O >Ort         " +
                                std::string("<w >Sehenswürd. <k >Länge in km "_cp));
 }

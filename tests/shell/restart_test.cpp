@@ -181,7 +181,7 @@ TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
   ASSERT_FALSE(demo.empty());
   dir.write("packen.lst", demo);
   auto r =
-      run(" ar{Up}{Enter}"
+      run(" ar{Up}{Up}{Enter}"
           "efl{Enter}{Enter}x"
           "{Esc}{Right}{Enter}"
           "{Enter}{Enter}{Down}Zeltheringe{Esc}j"  // change item 2 and save
