@@ -1,14 +1,20 @@
 // FIT, the binary format of bike computers and watches. No FIT library is
 // packaged for Debian, so this is a small decoder of its own that reads only
-// what a training record needs: the session messages (one per sport of a
-// multisport file), the laps when a file has no session, the sport message,
-// and the times that tie a device's clock to the calendar (the file's
-// creation, the activity's local time, a time correlation). Everything else
-// is skipped by its size.
+// what a training record and its details need: the session messages (one
+// per sport of a multisport file), the laps when a file has no session, the
+// sport message, the course's name, and the times that tie a device's
+// clock to the calendar (the file's creation, the activity's local time, a
+// time correlation). Everything else is skipped by its size. Only when a
+// session lacks a value that the samples (the record messages) carry are
+// the records read, in a second pass.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <span>
 
 #include "import/activity.h"
+#include "import/track.h"
 
 namespace zk::importer {
 
@@ -62,24 +68,55 @@ enum Slot : std::uint8_t {
   stamp,
   localstamp,   // the activity's local time
   systemstamp,  // the device's own clock in a time correlation
+  filetype,     // what the file holds: 4 an activity, 6 a course
+  maxspeed,
+  enhmaxspeed,
+  hravg,
+  hrmax,
+  poweravg,
+  powermax,
+  ascent,
+  descent,
+  maxalt,
+  enhmaxalt,
+  // The samples of the record messages.
+  lat,
+  lon,
+  altitude,
+  enhaltitude,
+  heartrate,
+  power,
+  recdistance,
+  speed,
+  enhrecspeed,
   slotcount
 };
 constexpr std::uint8_t noslot = 0xFF;
 
-constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19, msgActivity = 34,
-                        msgCorrelation = 162;
-constexpr std::uint8_t fieldTimestamp = 253;
+constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19, msgRecord = 20, msgCourse = 31,
+                        msgActivity = 34, msgCorrelation = 162;
+constexpr std::uint8_t fieldTimestamp = 253, fieldCourseName = 5;
+constexpr double fileCourse = 6;
 
-// Which field of which message goes into which slot, and the scale that
-// turns the stored integer into seconds, metres or metres per second.
+// Which field of which message goes into which slot, and the scale and
+// offset that turn the stored integer into seconds, metres, metres per
+// second or degrees. A strict field of another type than an integer makes
+// the file a damaged one; a value of the details in such a field is left
+// out, as the record does not depend on it.
 struct Wanted {
   std::uint16_t global;
   std::uint8_t field;
   Slot slot;
   double scale;
+  double offset = 0;
+  bool strict = true;
 };
+// Altitudes are stored in fifths of a metre from 500 m below sea level,
+// positions in 2^31 parts of 180 degrees.
+constexpr double altScale = 5, altOffset = 500, semicircles = 2147483648.0 / 180;
 constexpr Wanted wantedFields[] = {
     {msgFileId, 4, start, 1},  // time_created
+    {msgFileId, 0, filetype, 1, 0, false},
     {msgSport, 0, sport, 1},
     {msgSession, 2, start, 1},
     {msgSession, 5, sport, 1},
@@ -90,6 +127,16 @@ constexpr Wanted wantedFields[] = {
     {msgSession, 124, enhspeed, 1000},
     {msgSession, 18, cadence, 1},
     {msgSession, 253, stamp, 1},
+    {msgSession, 15, maxspeed, 1000, 0, false},
+    {msgSession, 125, enhmaxspeed, 1000, 0, false},
+    {msgSession, 16, hravg, 1, 0, false},
+    {msgSession, 17, hrmax, 1, 0, false},
+    {msgSession, 20, poweravg, 1, 0, false},
+    {msgSession, 21, powermax, 1, 0, false},
+    {msgSession, 22, ascent, 1, 0, false},
+    {msgSession, 23, descent, 1, 0, false},
+    {msgSession, 50, maxalt, altScale, altOffset, false},
+    {msgSession, 128, enhmaxalt, altScale, altOffset, false},
     {msgLap, 2, start, 1},
     {msgLap, 25, sport, 1},
     {msgLap, 7, elapsed, 1000},
@@ -99,10 +146,33 @@ constexpr Wanted wantedFields[] = {
     {msgLap, 110, enhspeed, 1000},
     {msgLap, 17, cadence, 1},
     {msgLap, 253, stamp, 1},
+    {msgLap, 14, maxspeed, 1000, 0, false},
+    {msgLap, 111, enhmaxspeed, 1000, 0, false},
+    {msgLap, 15, hravg, 1, 0, false},
+    {msgLap, 16, hrmax, 1, 0, false},
+    {msgLap, 19, poweravg, 1, 0, false},
+    {msgLap, 20, powermax, 1, 0, false},
+    {msgLap, 21, ascent, 1, 0, false},
+    {msgLap, 22, descent, 1, 0, false},
+    {msgLap, 43, maxalt, altScale, altOffset, false},
+    {msgLap, 114, enhmaxalt, altScale, altOffset, false},
     {msgActivity, 253, stamp, 1},
     {msgActivity, 5, localstamp, 1},
     {msgCorrelation, 253, stamp, 1},
     {msgCorrelation, 1, systemstamp, 1},
+};
+// The second pass: the samples.
+constexpr Wanted sampleFields[] = {
+    {msgRecord, 253, stamp, 1, 0, false},
+    {msgRecord, 0, lat, semicircles, 0, false},
+    {msgRecord, 1, lon, semicircles, 0, false},
+    {msgRecord, 2, altitude, altScale, altOffset, false},
+    {msgRecord, 78, enhaltitude, altScale, altOffset, false},
+    {msgRecord, 3, heartrate, 1, 0, false},
+    {msgRecord, 7, power, 1, 0, false},
+    {msgRecord, 5, recdistance, 100, 0, false},
+    {msgRecord, 6, speed, 1000, 0, false},
+    {msgRecord, 73, enhrecspeed, 1000, 0, false},
 };
 
 using Values = std::array<std::optional<double>, slotcount>;
@@ -113,6 +183,7 @@ struct FieldDef {
   std::uint8_t base;
   std::uint8_t slot;
   double scale;
+  double offset0;  // subtracted after scaling
 };
 
 struct Definition {
@@ -122,7 +193,18 @@ struct Definition {
   std::uint32_t size = 0;        // bytes of one data message
   std::int64_t stampat = -1;     // offset of the timestamp field, when there is one
   std::vector<FieldDef> fields;  // the wanted ones only
-  bool skipped = false;          // nothing of its messages is read: passed over by their size
+  std::int64_t nameat = -1;      // the course's name, a string
+  std::uint8_t namesize = 0;
+  bool skipped = false;  // nothing of its messages is read: passed over by their size
+};
+
+// What the record messages carry, as their definitions say.
+enum Carried : unsigned {
+  carriesPosition = 1,
+  carriesDistance = 2,
+  carriesAltitude = 4,
+  carriesHr = 8,
+  carriesPower = 16
 };
 
 // What the messages of a file (or a chain of files) gave.
@@ -130,7 +212,16 @@ struct Collected {
   std::vector<Values> sessions, laps;
   std::optional<double> sport;    // from the sport message
   std::optional<double> created;  // from the file id
+  std::optional<double> type;     // from the file id
   std::optional<Values> activity, correlation;
+  std::string courseName;
+  unsigned carried = 0;  // Carried
+};
+
+// What a pass reads: its fields, and where the samples go (the second pass).
+struct Pass {
+  std::span<const Wanted> wanted;
+  std::function<void(const Values&)> sample;
 };
 
 const char* const errEmpty = "leere Datei";
@@ -146,14 +237,24 @@ const char* const errNoTime = "keine Zeitangabe";
 const char* const errBadTime = "keine gültige Zeitangabe";
 const char* const errPowerOn = "kein Datum: die Uhr des Geräts zählt nur seit dem Einschalten";
 
-std::uint8_t slotOf(std::uint16_t global, std::uint8_t field, double& scale) {
-  for (const auto& w : wantedFields) {
-    if (w.global == global && w.field == field) {
-      scale = w.scale;
-      return w.slot;
-    }
+const Wanted* wantedOf(std::span<const Wanted> wanted, std::uint16_t global, std::uint8_t field) {
+  for (const auto& w : wanted) {
+    if (w.global == global && w.field == field) return &w;
   }
-  return noslot;
+  return nullptr;
+}
+
+unsigned carriedBy(std::uint8_t field) {
+  switch (field) {
+    case 0:
+    case 1: return carriesPosition;
+    case 5: return carriesDistance;
+    case 2:
+    case 78: return carriesAltitude;
+    case 3: return carriesHr;
+    case 7: return carriesPower;
+    default: return 0;
+  }
 }
 
 std::uint64_t rawValue(const unsigned char* p, int size, bool big) {
@@ -184,13 +285,14 @@ std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool
   } else if (t.issigned) {
     v = static_cast<double>(static_cast<std::int64_t>(raw));
   }
-  return v / f.scale;
+  return v / f.scale - f.offset0;
 }
 
 // The data records of one FIT file of a chain.
 class Records {
  public:
-  Records(std::string_view data, Collected& out) : p_(uc(data.data())), end_(p_ + data.size()), out_(out) {}
+  Records(std::string_view data, Collected& out, const Pass& pass)
+      : p_(uc(data.data())), end_(p_ + data.size()), out_(out), pass_(pass) {}
 
   // Empty when every record was read, the reason otherwise.
   const char* read() {
@@ -220,22 +322,26 @@ class Records {
   }
   void passOver();
   const char* definition(int local, bool devfields);
+  const char* fieldDefinition(Definition& def, std::uint8_t num, std::uint8_t size, std::uint8_t base,
+                              std::uint32_t offset);
   const char* message(int local, int timeoffset);
   void keep(const Definition& def, const Values& v);
+  void keepName(const Definition& def);
 
   const unsigned char* p_;
   const unsigned char* end_;
   Collected& out_;
+  const Pass& pass_;
   std::array<Definition, 16> defs_{};
   // What passOver needs of a definition whose messages are skipped: the
   // bytes of a message with its header (0 for the others), where its
   // timestamp is and in which byte order.
-  struct Pass {
+  struct Skip {
     std::uint32_t step = 0;
     std::int32_t stampat = -1;
     bool big = false;
   };
-  std::array<Pass, 16> pass_{};
+  std::array<Skip, 16> skip_{};
   std::uint32_t laststamp_ = 0;
 };
 
@@ -250,7 +356,7 @@ void Records::passOver() {
   std::uint32_t last = laststamp_;
   while (p < end_ && *p < 0x40) {
     const std::uint8_t header = *p;
-    const Pass s = pass_[header & 0x0F];
+    const Skip s = skip_[header & 0x0F];
     if (s.step == 0) break;
     do {
       if (static_cast<std::size_t>(end_ - p) < s.step) {
@@ -284,16 +390,8 @@ const char* Records::definition(int local, bool devfields) {
   if (left() < 3 * count) return errCorrupt;
   std::uint32_t offset = 0;
   for (std::size_t i = 0; i < count; ++i, p_ += 3) {
-    std::uint8_t num = p_[0], size = p_[1], base = p_[2] & 0x1F;
-    double scale = 1;
-    std::uint8_t slot = slotOf(def.global, num, scale);
-    if (slot != noslot) {
-      // A field the import reads must be an integer and fit its base type.
-      if (!integerType(base) || size == 0 || size % baseTypes[base].size != 0) return errFieldDef;
-      def.fields.push_back({offset, size, base, slot, scale});
-    }
-    if (num == fieldTimestamp && size == 4 && base == 6) def.stampat = offset;
-    offset += size;
+    if (const char* err = fieldDefinition(def, p_[0], p_[1], p_[2] & 0x1F, offset)) return err;
+    offset += p_[1];
   }
   if (devfields) {  // developer fields: only their sizes matter here
     if (left() < 1) return errCorrupt;
@@ -302,10 +400,27 @@ const char* Records::definition(int local, bool devfields) {
     for (std::size_t i = 0; i < devcount; ++i, p_ += 3) offset += p_[1];
   }
   def.size = offset;
-  def.skipped = def.fields.empty() && def.global != msgSession && def.global != msgLap;
-  pass_[static_cast<std::size_t>(local)] =
-      def.skipped ? Pass{def.size + 1, static_cast<std::int32_t>(def.stampat), def.big} : Pass{};
+  def.skipped = def.fields.empty() && def.nameat < 0 && def.global != msgSession && def.global != msgLap;
+  skip_[static_cast<std::size_t>(local)] =
+      def.skipped ? Skip{def.size + 1, static_cast<std::int32_t>(def.stampat), def.big} : Skip{};
   defs_[static_cast<std::size_t>(local)] = std::move(def);
+  return nullptr;
+}
+
+const char* Records::fieldDefinition(Definition& def, std::uint8_t num, std::uint8_t size, std::uint8_t base,
+                                     std::uint32_t offset) {
+  if (const Wanted* w = wantedOf(pass_.wanted, def.global, num)) {
+    // A field the import reads must be an integer and fit its base type.
+    const bool sound = integerType(base) && size != 0 && size % baseTypes[base].size == 0;
+    if (!sound && w->strict) return errFieldDef;
+    if (sound) def.fields.push_back({offset, size, base, w->slot, w->scale, w->offset});
+  }
+  if (num == fieldTimestamp && size == 4 && base == 6) def.stampat = offset;
+  if (def.global == msgRecord) out_.carried |= carriedBy(num);
+  if (def.global == msgCourse && num == fieldCourseName && base == stringType && size > 0) {
+    def.nameat = offset;
+    def.namesize = size;
+  }
   return nullptr;
 }
 
@@ -333,11 +448,23 @@ const char* Records::message(int local, int timeoffset) {
     if (auto value = fieldValue(p_ + f.offset, f, def.big)) v[f.slot] = value;
   }
   keep(def, v);
+  if (def.nameat >= 0) keepName(def);
   p_ += def.size;
   return nullptr;
 }
 
+void Records::keepName(const Definition& def) {
+  if (!out_.courseName.empty()) return;
+  const auto* text = reinterpret_cast<const char*>(p_ + def.nameat);
+  const std::string_view name(text, def.namesize);
+  out_.courseName = name.substr(0, name.find('\0'));
+}
+
 void Records::keep(const Definition& def, const Values& v) {
+  if (pass_.sample) {
+    if (def.global == msgRecord) pass_.sample(v);
+    return;
+  }
   switch (def.global) {
     case msgSession: out_.sessions.push_back(v); break;
     case msgLap: out_.laps.push_back(v); break;
@@ -346,6 +473,7 @@ void Records::keep(const Definition& def, const Values& v) {
       break;
     case msgFileId:
       if (v[start] && !out_.created) out_.created = v[start];
+      if (v[filetype] && !out_.type) out_.type = v[filetype];
       break;
     case msgActivity:
       if (!out_.activity) out_.activity = v;
@@ -361,7 +489,7 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 // Checks and reads one FIT file of a chain starting at pos; pos moves
 // behind it. Empty when it was read, the reason otherwise.
-const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out) {
+const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out, const Pass& pass) {
   auto b = reinterpret_cast<const unsigned char*>(bytes.data()) + pos;
   std::size_t left = bytes.size() - pos;
   std::size_t hsize = b[0];
@@ -379,7 +507,7 @@ const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out) {
   // A file CRC of 0 means the writer left it out.
   std::uint16_t stored = le16(b + hsize + datasize);
   if (stored != 0 && stored != fitCrc(bytes.substr(pos, hsize + datasize))) return errCrc;
-  Records records(bytes.substr(pos + hsize, datasize), out);
+  Records records(bytes.substr(pos + hsize, datasize), out, pass);
   if (const char* err = records.read()) return err;
   pos += hsize + datasize + 2;
   return nullptr;
@@ -442,6 +570,22 @@ std::optional<double> speedOf(const Values& v) {
   return *v[distance] / *time;
 }
 
+// The device's own totals of a session, or of its laps summed up.
+Measured measuredOf(const Values& v) {
+  Measured m;
+  m.elapsed = v[elapsed];
+  m.moving = v[timer];
+  m.ascent = v[ascent];
+  m.descent = v[descent];
+  m.highest = v[enhmaxalt] ? v[enhmaxalt] : v[maxalt];
+  m.hrAvg = v[hravg];
+  m.hrMax = v[hrmax];
+  m.powerAvg = v[poweravg];
+  m.powerMax = v[powermax];
+  m.maxSpeed = v[enhmaxspeed] ? v[enhmaxspeed] : v[maxspeed];
+  return m;
+}
+
 Activity toActivity(const Values& v, const Collected& c) {
   Activity a;
   if (const char* why = startOf(v, c, a)) a.skip = why;
@@ -453,7 +597,36 @@ Activity toActivity(const Values& v, const Collected& c) {
   a.distance = v[distance].value_or(0);
   a.speed = speedOf(v);
   a.cadence = v[cadence];
+  a.measured = measuredOf(v);
   return a;
+}
+
+// The details of laps summed up: climbing and times added, the largest
+// values the largest, the averages weighted by the laps' timer times.
+void sumLapDetails(const std::vector<Values>& laps, Values& sum) {
+  auto add = [&sum](Slot slot, const std::optional<double>& value) {
+    if (value) sum[slot] = sum[slot].value_or(0) + *value;
+  };
+  auto most = [&sum](Slot slot, const std::optional<double>& value) {
+    if (value) sum[slot] = std::max(sum[slot].value_or(*value), *value);
+  };
+  double hrSum = 0, hrTime = 0, powerSum = 0, powerTime = 0;
+  for (const Values& lap : laps) {
+    add(ascent, lap[ascent]);
+    add(descent, lap[descent]);
+    for (Slot slot : {maxspeed, enhmaxspeed, hrmax, powermax, maxalt, enhmaxalt}) most(slot, lap[slot]);
+    const double time = lap[timer].value_or(0);
+    if (lap[hravg] && time > 0) {
+      hrSum += *lap[hravg] * time;
+      hrTime += time;
+    }
+    if (lap[poweravg] && time > 0) {
+      powerSum += *lap[poweravg] * time;
+      powerTime += time;
+    }
+  }
+  if (hrTime > 0) sum[hravg] = hrSum / hrTime;
+  if (powerTime > 0) sum[poweravg] = powerSum / powerTime;
 }
 
 // Without a session the laps make one activity: their sums, the cadence
@@ -482,25 +655,130 @@ Values sumLaps(const std::vector<Values>& laps) {
     }
   }
   if (cadcount > 0) sum[cadence] = cadtime > 0 ? cadsum / cadtime : plainsum / cadcount;
+  sumLapDetails(laps, sum);
   return sum;
+}
+
+// The device's times of a part as a window of its clock: the samples within
+// it are the part's.
+struct Window {
+  std::optional<double> from, to;
+  bool holds(const std::optional<double>& t) const { return t && from && to && *t >= *from && *t <= *to; }
+};
+
+Window windowOf(const Values& v) {
+  Window w;
+  w.from = v[start];
+  if (!w.from && v[stamp] && v[elapsed]) w.from = *v[stamp] - *v[elapsed];
+  if (w.from && v[elapsed]) w.to = *w.from + *v[elapsed];
+  if (!w.to) w.to = v[stamp];
+  return w;
+}
+
+Sample sampleOf(const Values& v) {
+  Sample s;
+  s.time = v[stamp];
+  if (v[lat] && v[lon]) {
+    s.lat = v[lat];
+    s.lon = v[lon];
+  }
+  s.distance = v[recdistance];
+  s.speed = v[enhrecspeed] ? v[enhrecspeed] : v[speed];
+  s.elevation = v[enhaltitude] ? v[enhaltitude] : v[altitude];
+  s.heartRate = v[heartrate];
+  s.power = v[power];
+  return s;
+}
+
+// The second pass: the record messages of the file, each added to the part
+// whose window holds its time (with a single part, all of them).
+std::vector<TrackStats> readSamples(std::string_view bytes, const std::vector<Window>& windows) {
+  std::vector<TrackStats> stats(windows.size());
+  Collected ignored;
+  const Pass pass{sampleFields, [&](const Values& v) {
+                    const Sample s = sampleOf(v);
+                    for (std::size_t i = 0; i < windows.size(); ++i) {
+                      if (windows.size() == 1 || windows[i].holds(s.time)) {
+                        stats[i].add(s);
+                        break;
+                      }
+                    }
+                  }};
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (readFile(bytes, pos, ignored, pass)) break;  // the first pass read it whole
+  }
+  return stats;
+}
+
+// Whether the samples have something to give that the device's totals lack.
+bool wantsSamples(const Measured& m, unsigned carried, Purpose purpose) {
+  if (carried == 0) return false;
+  if (!m.elapsed || !m.moving) return true;
+  if ((carried & carriesAltitude) && (!m.ascent || !m.descent || (purpose == Purpose::tours && !m.highest)))
+    return true;
+  if ((carried & carriesHr) && (!m.hrAvg || !m.hrMax)) return true;
+  return (carried & carriesPower) && (!m.powerAvg || !m.powerMax);
+}
+
+// What the device's totals lack, from the samples.
+void fillFrom(const TrackStats& t, Measured& m) {
+  auto fill = [](std::optional<double>& value, const std::optional<double>& from) {
+    if (!value) value = from;
+  };
+  fill(m.elapsed, t.elapsed());
+  if (t.timed()) fill(m.moving, t.moving());
+  fill(m.ascent, t.ascent());
+  fill(m.descent, t.descent());
+  fill(m.highest, t.highest());
+  fill(m.hrAvg, t.heartRateAvg());
+  fill(m.hrMax, t.heartRateMax());
+  fill(m.powerAvg, t.powerAvg());
+  fill(m.powerMax, t.powerMax());
+}
+
+// A course, read for tours: one planned tour of its laps and samples.
+Decoded courseOf(std::string_view bytes, const Collected& c) {
+  const Values lapsum = c.laps.empty() ? Values{} : sumLaps(c.laps);
+  const TrackStats samples = readSamples(bytes, {Window{}}).front();
+  if (!lapsum[distance] && samples.samples() == 0) return noRide("Strecke (Course) ohne Punkte");
+  Activity a;
+  a.planned = true;
+  a.name = c.courseName;
+  a.distance = lapsum[distance] ? *lapsum[distance] : samples.distance();
+  a.measured = measuredOf(lapsum);
+  fillFrom(samples, a.measured);
+  a.measured.elapsed.reset();
+  a.measured.moving.reset();
+  return {{std::move(a)}, {}};
 }
 
 }  // namespace
 
-Decoded decodeFit(std::string_view bytes) {
+Decoded decodeFit(std::string_view bytes, Purpose purpose) {
   if (bytes.empty()) return {{}, errEmpty};
   Collected c;
   std::size_t pos = 0;
   // Several FIT files may follow each other in one (chained files).
+  const Pass summaries{wantedFields, {}};
   while (pos < bytes.size()) {
-    if (const char* err = readFile(bytes, pos, c)) return {{}, err};
+    if (const char* err = readFile(bytes, pos, c, summaries)) return {{}, err};
   }
+  if (purpose == Purpose::tours && c.type == fileCourse) return courseOf(bytes, c);
   // A sound file without a ride: settings, a course, a day's monitoring.
   if (c.sessions.empty() && c.laps.empty()) return noRide(errNoSession);
   std::vector<Values> parts = c.sessions;
   if (parts.empty()) parts.push_back(sumLaps(c.laps));
   Decoded d;
-  for (const Values& v : parts) d.activities.push_back(toActivity(v, c));
+  bool samples = false;
+  for (const Values& v : parts) {
+    d.activities.push_back(toActivity(v, c));
+    samples = samples || wantsSamples(d.activities.back().measured, c.carried, purpose);
+  }
+  if (!samples) return d;
+  std::vector<Window> windows;
+  for (const Values& v : parts) windows.push_back(windowOf(v));
+  const std::vector<TrackStats> stats = readSamples(bytes, windows);
+  for (std::size_t i = 0; i < stats.size(); ++i) fillFrom(stats[i], d.activities[i].measured);
   return d;
 }
 
