@@ -163,19 +163,32 @@ void PeriodSums::add(const Ride& ride) {
   ++rides;
   km += ride.km;
   longest = rides == 1 ? ride.km : std::max(longest, ride.km);
-  if (ride.km > 0 && ride.speed > 0) {
+  if (ride.moving && *ride.moving > 0) {
+    // The device's riding time, also of a ride on a trainer without km.
+    const double h = *ride.moving / 3600;
+    hours += h;
+    if (ride.km > 0) {
+      timedKm += ride.km;
+      speedHours += h;
+    }
+  } else if (ride.km > 0 && ride.speed > 0) {
     timedKm += ride.km;
     hours += ride.km / ride.speed;
+    speedHours += ride.km / ride.speed;
   }
   if (ride.cadence) {
     ++cadences;
     cadenceSum += *ride.cadence;
   }
+  if (ride.climb) {
+    ++climbs;
+    climb += *ride.climb;
+  }
 }
 
 std::optional<double> PeriodSums::speed() const {
-  if (hours <= 0) return std::nullopt;
-  return timedKm / hours;
+  if (speedHours <= 0) return std::nullopt;
+  return timedKm / speedHours;
 }
 
 std::optional<double> PeriodSums::cadence() const {
@@ -183,8 +196,31 @@ std::optional<double> PeriodSums::cadence() const {
   return cadenceSum / static_cast<double>(cadences);
 }
 
-TrainingStats::TrainingStats(std::string_view rider, const StatsRange& range)
-    : rider_(rider), everyRider_(trimBlanks(rider).empty()), range_(range) {}
+FactsByKey readFacts(InFile& details, const std::function<void()>& between) {
+  FactsByKey facts;
+  forEachDetail(details, [&](std::span<const std::string_view> line) {
+    if (between) between();
+    const auto key = readKey(line[details::key]);
+    if (!key) return;
+    const RideDetails d = detailsOf(line);
+    facts.add(*key, {d.ascent, d.moving});
+  });
+  facts.sort();
+  return facts;
+}
+
+TrainingStats::TrainingStats(std::string_view rider, const StatsRange& range, FactsByKey facts)
+    : rider_(rider), everyRider_(trimBlanks(rider).empty()), range_(range), facts_(std::move(facts)) {}
+
+Ride TrainingStats::rideWithFacts(std::span<const std::string_view> rec) {
+  Ride ride = rideOf(rec);
+  if (facts_.empty()) return ride;
+  if (const RideFacts* f = facts_.take(recordKey(rec.first(details::recordFields)))) {
+    ride.climb = f->climb;
+    ride.moving = f->moving;
+  }
+  return ride;
+}
 
 bool TrainingStats::inRange(const Date& d) const {
   const sys_days day{d};
@@ -194,7 +230,7 @@ bool TrainingStats::inRange(const Date& d) const {
 void TrainingStats::add(std::span<const std::string_view> rec) {
   if (!everyRider_ && !namematch(rider_, rec[0])) return;
   ++riderRecords_;
-  const Ride ride = rideOf(rec);
+  const Ride ride = rideWithFacts(rec);
   if (!ride.date) {
     undated_.add(ride);
   } else if (inRange(*ride.date)) {
@@ -219,8 +255,8 @@ std::vector<StatsRow> TrainingStats::rows() const {
 }
 
 TrainingStats readStats(InFile& file, std::string_view rider, const StatsRange& range,
-                        const std::function<void()>& between) {
-  TrainingStats stats(rider, range);
+                        const std::function<void()>& between, FactsByKey facts) {
+  TrainingStats stats(rider, range, std::move(facts));
   RecordReader in(file);
   while (!in.atEnd()) {
     if (between) between();
