@@ -34,10 +34,10 @@ const std::string rideRecord =
     R"("Anna Berg                ","14.05.2023"," 45.7","30.0","87","ride                      ")"
     "\r\n";
 // Its line: the key of the record above (worked out by a separate script),
-// the start, no elapsed time (the session has none), the timer's 5482 s,
-// nothing else measured, the file.
+// the start, the session's end (its time) less its start, the timer's
+// 5482 s, nothing else measured, the file.
 const std::string rideDetails =
-    R"("f06c7cab7c9fe9e8","2023-05-14T08:30:00+00:00","","5482","","","","","","","","ride.fit")"
+    R"("f06c7cab7c9fe9e8","2023-05-14T08:30:00+00:00","5482","5482","","","","","","","","ride.fit")"
     "\r\n";
 const std::string otherRecord =
     R"("Bernd Meier              ","01.05.2023"," 12.5","20.0","70","Stadt                     ")"

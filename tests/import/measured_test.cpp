@@ -86,6 +86,48 @@ TEST(FitDetails, WhatTheSessionLacksFromItsRecords) {
   EXPECT_FALSE(m.maxSpeed);  // the device's own, or none
 }
 
+TEST(FitDetails, RecordsOfOtherTypesAndTheMovingTimeGiveTheSame) {
+  // The heart rate in two bytes instead of one. With a timer time, as
+  // before; without one the records' distances tell the moving time: 100 m
+  // in the first 10 s, none in the next, 150 m in the last (20 s of 30).
+  for (const bool timer : {true, false}) {
+    SCOPED_TRACE(timer);
+    FitWriter w = fileId();
+    w.define(2, 20, {{253, 4, tUint32}, {5, 4, tUint32}, {78, 4, tUint32}, {3, 2, tUint16}, {7, 2, tUint16}});
+    w.data(2, {T, 0, alt(100), 0, 0}).data(2, {T + 10, 10000, alt(106), 120, 200});
+    w.data(2, {T + 20, 10000, alt(101), 130, 300}).data(2, {T + 30, 25000, alt(110), 140, none16});
+    w.define(1, 18, {{253, 4, tUint32}, {2, 4, tUint32}, {5, 1, tEnum}, {9, 4, tUint32}, {8, 4, tUint32}});
+    w.data(1, {T + 30, T, 2, 25000, timer ? 30000 : none32});
+    const Decoded d = decodeFit(fitFile(w.records()));
+    ASSERT_TRUE(d.ok()) << d.error;
+    const Measured& m = d.activities.at(0).measured;
+    EXPECT_EQ(m.elapsed, 30);
+    EXPECT_EQ(m.moving, timer ? 30 : 20);
+    EXPECT_EQ(m.ascent, 15);
+    EXPECT_EQ(m.descent, 5);
+    EXPECT_EQ(m.hrAvg, 130);
+    EXPECT_EQ(m.hrMax, 140);
+    EXPECT_DOUBLE_EQ(*m.powerAvg, 500.0 / 3);
+    EXPECT_EQ(m.powerMax, 300);
+  }
+}
+
+TEST(FitDetails, APairTheSessionHasHalfOfStaysTheDevices) {
+  // The session's average power, no maximum: the records are not asked.
+  FitWriter w = fileId();
+  writeRecords(w, T);
+  std::vector<Field> fields = plainSession;
+  fields.insert(fields.end(), {{20, 2, tUint16}, {16, 1, tUint8}, {17, 1, tUint8}, {22, 2, tUint16}});
+  w.define(1, 18, fields).data(1, {T + 30, T, 2, 30000, 30000, 25000, 190, 135, 150, 12});
+  const Decoded d = decodeFit(fitFile(w.records()));
+  ASSERT_TRUE(d.ok()) << d.error;
+  const Measured& m = d.activities.at(0).measured;
+  EXPECT_EQ(m.powerAvg, 190);
+  EXPECT_FALSE(m.powerMax);
+  EXPECT_EQ(m.ascent, 12);
+  EXPECT_FALSE(m.descent);
+}
+
 TEST(FitDetails, EachSessionItsOwnRecords) {
   FitWriter w = fileId();
   w.define(2, 20, {{253, 4, tUint32}, {78, 4, tUint32}});

@@ -129,8 +129,8 @@ TEST(TrackStats, HeartRateAboveZeroAndEveryPowerValueCount) {
   const std::optional<double> watts[] = {0, 200, 300, std::nullopt, std::nullopt};
   for (std::size_t i = 0; i < std::size(hr); ++i) {
     Sample s;
-    s.heartRate = hr[i];
-    s.power = watts[i];
+    s.heartRate = hr[i].value_or(Sample::none);
+    s.power = watts[i].value_or(Sample::none);
     t.add(s);
   }
   EXPECT_EQ(t.heartRateAvg(), 130);  // (120 + 130 + 140) / 3; a 0 is a lost contact

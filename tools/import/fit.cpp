@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <span>
+#include <utility>
 
 #include "import/activity.h"
 #include "import/track.h"
@@ -161,9 +161,8 @@ constexpr Wanted wantedFields[] = {
     {msgCorrelation, 253, stamp, 1},
     {msgCorrelation, 1, systemstamp, 1},
 };
-// The second pass: the samples.
+// The second pass: the samples (their times are the messages' own).
 constexpr Wanted sampleFields[] = {
-    {msgRecord, 253, stamp, 1, 0, false},
     {msgRecord, 0, lat, semicircles, 0, false},
     {msgRecord, 1, lon, semicircles, 0, false},
     {msgRecord, 2, altitude, altScale, altOffset, false},
@@ -184,6 +183,7 @@ struct FieldDef {
   std::uint8_t slot;
   double scale;
   double offset0;  // subtracted after scaling
+  double inverse;  // 1 / scale, for the samples
 };
 
 struct Definition {
@@ -200,11 +200,13 @@ struct Definition {
 
 // What the record messages carry, as their definitions say.
 enum Carried : unsigned {
-  carriesPosition = 1,
-  carriesDistance = 2,
-  carriesAltitude = 4,
-  carriesHr = 8,
-  carriesPower = 16
+  carriesRecords = 1,  // there are record messages, with their times
+  carriesPosition = 2,
+  carriesDistance = 4,
+  carriesSpeed = 8,
+  carriesAltitude = 16,
+  carriesHr = 32,
+  carriesPower = 64
 };
 
 // What the messages of a file (or a chain of files) gave.
@@ -218,10 +220,56 @@ struct Collected {
   unsigned carried = 0;  // Carried
 };
 
-// What a pass reads: its fields, and where the samples go (the second pass).
+// The device's times of a part as a window of its clock: the samples within
+// it are the part's.
+struct Window {
+  std::optional<double> from, to;
+  bool holds(double t) const { return from && to && t >= *from && t <= *to; }
+};
+
+// What the second pass adds up of a part's samples when the rider's
+// movement is not wanted: the values as the records hold them, as
+// integers (seconds, fifths of a metre from -500 m, beats, watts), since a
+// ride has tens of thousands of records.
+struct RawSamples {
+  std::uint32_t first = 0, last = 0;
+  std::size_t timed = 0;
+  Climb<std::int64_t> climb{static_cast<std::int64_t>(climbHysteresis * altScale)};
+  Tally<std::int64_t> hr, power;
+};
+
+// The samples of each part: those whose time its window holds (with a
+// single part, every sample). motion tells whether the rider's movement is
+// wanted, which needs whole samples one after the other (TrackStats); else
+// each record is taken for its few values alone (RawSamples).
+class SampleRouter {
+ public:
+  SampleRouter(const std::vector<Window>& windows, bool motion)
+      : windows_(windows), stats_(motion ? windows.size() : 0), raw_(motion ? 0 : windows.size()), motion_(motion) {}
+  // The part a sample of that time belongs to; -1 for none.
+  int partAt(double time) const {
+    if (windows_.size() == 1) return 0;
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+      if (windows_[i].holds(time)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  bool motion() const { return motion_; }
+  std::vector<TrackStats>& stats() { return stats_; }
+  std::vector<RawSamples>& raw() { return raw_; }
+
+ private:
+  const std::vector<Window>& windows_;
+  std::vector<TrackStats> stats_;
+  std::vector<RawSamples> raw_;
+  bool motion_;
+};
+
+// What a pass reads: its fields, and where the samples go (the second
+// pass, over a file whose check sums the first pass has checked).
 struct Pass {
   std::span<const Wanted> wanted;
-  std::function<void(const Values&)> sample;
+  SampleRouter* samples = nullptr;
 };
 
 const char* const errEmpty = "leere Datei";
@@ -244,16 +292,19 @@ const Wanted* wantedOf(std::span<const Wanted> wanted, std::uint16_t global, std
   return nullptr;
 }
 
+// What a field of a record message carries.
 unsigned carriedBy(std::uint8_t field) {
   switch (field) {
     case 0:
     case 1: return carriesPosition;
     case 5: return carriesDistance;
+    case 6:
+    case 73: return carriesSpeed;
     case 2:
     case 78: return carriesAltitude;
     case 3: return carriesHr;
     case 7: return carriesPower;
-    default: return 0;
+    default: return carriesRecords;
   }
 }
 
@@ -286,6 +337,85 @@ std::optional<double> fieldValue(const unsigned char* p, const FieldDef& f, bool
     v = static_cast<double>(static_cast<std::int64_t>(raw));
   }
   return v / f.scale - f.offset0;
+}
+
+// Of a record's altitude and speed only the enhanced field, where there is
+// one: a device writes both alike, and a value counts once.
+void preferEnhanced(std::vector<FieldDef>& fields) {
+  auto has = [&fields](Slot slot) {
+    return std::any_of(fields.begin(), fields.end(), [slot](const FieldDef& f) { return f.slot == slot; });
+  };
+  const bool altitudes = has(enhaltitude), speeds = has(enhrecspeed);
+  std::erase_if(fields,
+                [&](const FieldDef& f) { return (altitudes && f.slot == altitude) || (speeds && f.slot == speed); });
+}
+
+// The first value of a sample's field as the integer stored; nothing when
+// it holds the invalid value.
+std::optional<std::int64_t> integerValue(const unsigned char* p, const FieldDef& f, bool big) {
+  const BaseType& t = baseTypes[f.base];
+  std::uint32_t raw = 0;
+  switch (t.size) {
+    case 1: raw = p[0]; break;
+    case 2: raw = big ? std::uint32_t{p[0]} << 8 | p[1] : std::uint32_t{p[1]} << 8 | p[0]; break;
+    case 4:
+      raw = big ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]
+                : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+      break;
+    default: return std::nullopt;
+  }
+  if (raw == t.invalid) return std::nullopt;
+  std::int64_t v = raw;
+  if (t.issigned && raw >> (8 * t.size - 1)) v -= std::int64_t{1} << (8 * t.size);
+  return v;
+}
+
+// The first value of a sample's field in its unit; none when it holds the
+// invalid value (the last bit of a sample's value does not matter, that of
+// a session's does: fieldValue divides).
+double sampleValue(const unsigned char* p, const FieldDef& f, bool big) {
+  const std::optional<std::int64_t> v = integerValue(p, f, big);
+  return v ? static_cast<double>(*v) * f.inverse - f.offset0 : Sample::none;
+}
+
+// Where a record message holds the values the second pass adds up when
+// the movement is not wanted, each in the type the profile gives it, so
+// that they are read directly (a ride has tens of thousands of records);
+// not direct when a field has another type.
+struct Probes {
+  bool direct = false;
+  std::int32_t altitude = -1, heartRate = -1, power = -1;  // offsets; -1: not read
+  bool wideAltitude = false;                               // the enhanced altitude, four bytes
+};
+constexpr std::uint8_t baseUint8 = 2, baseUint16 = 4, baseUint32 = 6;
+
+Probes probesOf(const std::vector<FieldDef>& fields) {
+  Probes p;
+  p.direct = true;
+  for (const FieldDef& f : fields) {
+    const auto at = static_cast<std::int32_t>(f.offset);
+    if (f.slot == altitude && f.base == baseUint16) {
+      p.altitude = at;
+    } else if (f.slot == enhaltitude && f.base == baseUint32) {
+      p.altitude = at;
+      p.wideAltitude = true;
+    } else if (f.slot == heartrate && f.base == baseUint8) {
+      p.heartRate = at;
+    } else if (f.slot == power && f.base == baseUint16) {
+      p.power = at;
+    } else {
+      return {};
+    }
+  }
+  return p;
+}
+
+std::uint32_t read16(const unsigned char* p, bool big) {
+  return big ? std::uint32_t{p[0]} << 8 | p[1] : std::uint32_t{p[1]} << 8 | p[0];
+}
+std::uint32_t read32(const unsigned char* p, bool big) {
+  return big ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]
+             : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
 // The data records of one FIT file of a chain.
@@ -325,6 +455,9 @@ class Records {
   const char* fieldDefinition(Definition& def, std::uint8_t num, std::uint8_t size, std::uint8_t base,
                               std::uint32_t offset);
   const char* message(int local, int timeoffset);
+  Sample sampleOf(const Definition& def, const unsigned char* at, double time) const;
+  void sample(const Definition& def, const unsigned char* at, double time);
+  void addRaw(const Probes& probes, const unsigned char* at, bool big, bool timed, std::uint32_t time);
   void keep(const Definition& def, const Values& v);
   void keepName(const Definition& def);
 
@@ -340,6 +473,8 @@ class Records {
     std::uint32_t step = 0;
     std::int32_t stampat = -1;
     bool big = false;
+    bool sample = false;  // a record message of the second pass: its sample is taken on the way
+    Probes probes;        // where its values stand, when they can be read directly
   };
   std::array<Skip, 16> skip_{};
   std::uint32_t laststamp_ = 0;
@@ -371,6 +506,11 @@ void Records::passOver() {
                   : std::uint32_t{t[3]} << 24 | std::uint32_t{t[2]} << 16 | std::uint32_t{t[1]} << 8 | t[0];
         if (stamp != 0xFFFFFFFF) last = stamp;
       }
+      if (s.probes.direct) {
+        addRaw(s.probes, p + 1, s.big, s.stampat >= 0, last);
+      } else if (s.sample) {
+        sample(defs_[header & 0x0F], p + 1, s.stampat >= 0 ? last : Sample::none);
+      }
       p += s.step;
     } while (p < end_ && *p == header);
   }
@@ -400,9 +540,15 @@ const char* Records::definition(int local, bool devfields) {
     for (std::size_t i = 0; i < devcount; ++i, p_ += 3) offset += p_[1];
   }
   def.size = offset;
-  def.skipped = def.fields.empty() && def.nameat < 0 && def.global != msgSession && def.global != msgLap;
+  if (pass_.samples) preferEnhanced(def.fields);
+  def.skipped = pass_.samples
+                    ? def.global != msgRecord
+                    : def.fields.empty() && def.nameat < 0 && def.global != msgSession && def.global != msgLap;
+  const bool sample = pass_.samples && def.global == msgRecord;
+  const Probes probes = sample && !pass_.samples->motion() ? probesOf(def.fields) : Probes{};
   skip_[static_cast<std::size_t>(local)] =
-      def.skipped ? Skip{def.size + 1, static_cast<std::int32_t>(def.stampat), def.big} : Skip{};
+      def.skipped || sample ? Skip{def.size + 1, static_cast<std::int32_t>(def.stampat), def.big, sample, probes}
+                            : Skip{};
   defs_[static_cast<std::size_t>(local)] = std::move(def);
   return nullptr;
 }
@@ -413,10 +559,10 @@ const char* Records::fieldDefinition(Definition& def, std::uint8_t num, std::uin
     // A field the import reads must be an integer and fit its base type.
     const bool sound = integerType(base) && size != 0 && size % baseTypes[base].size == 0;
     if (!sound && w->strict) return errFieldDef;
-    if (sound) def.fields.push_back({offset, size, base, w->slot, w->scale, w->offset});
+    if (sound) def.fields.push_back({offset, size, base, w->slot, w->scale, w->offset, 1 / w->scale});
   }
   if (num == fieldTimestamp && size == 4 && base == 6) def.stampat = offset;
-  if (def.global == msgRecord) out_.carried |= carriedBy(num);
+  if (def.global == msgRecord) out_.carried |= carriesRecords | carriedBy(num);
   if (def.global == msgCourse && num == fieldCourseName && base == stringType && size > 0) {
     def.nameat = offset;
     def.namesize = size;
@@ -442,6 +588,12 @@ const char* Records::message(int local, int timeoffset) {
     p_ += def.size;  // the bulk of a file: records the import does not read
     return nullptr;
   }
+  if (pass_.samples) {
+    const bool timed = timeoffset >= 0 || def.stampat >= 0;
+    sample(def, p_, timed ? laststamp_ : Sample::none);
+    p_ += def.size;
+    return nullptr;
+  }
   Values v{};
   if (timeoffset >= 0) v[stamp] = laststamp_;
   for (const FieldDef& f : def.fields) {
@@ -453,6 +605,84 @@ const char* Records::message(int local, int timeoffset) {
   return nullptr;
 }
 
+// A record message's values for the part it belongs to: as a whole sample
+// when the movement is wanted, else each value on its own (a ride has tens
+// of thousands of records).
+void Records::sample(const Definition& def, const unsigned char* at, double time) {
+  const int part = pass_.samples->partAt(time);
+  if (part < 0) return;
+  if (pass_.samples->motion()) {
+    pass_.samples->stats()[static_cast<std::size_t>(part)].add(sampleOf(def, at, time));
+    return;
+  }
+  RawSamples& r = pass_.samples->raw()[static_cast<std::size_t>(part)];
+  if (known(time)) {
+    if (r.timed++ == 0) r.first = laststamp_;
+    r.last = laststamp_;
+  }
+  for (const FieldDef& f : def.fields) {
+    const std::optional<std::int64_t> v = integerValue(at + f.offset, f, def.big);
+    if (!v) continue;
+    switch (f.slot) {
+      case altitude:
+      case enhaltitude: r.climb.add(*v); break;
+      case heartrate:
+        if (*v > 0) r.hr.add(*v);
+        break;
+      case power:
+        if (*v >= 0) r.power.add(*v);
+        break;
+      default: break;
+    }
+  }
+}
+
+void Records::addRaw(const Probes& probes, const unsigned char* at, bool big, bool timed, std::uint32_t time) {
+  const int part = pass_.samples->partAt(timed ? time : Sample::none);
+  if (part < 0) return;
+  RawSamples& r = pass_.samples->raw()[static_cast<std::size_t>(part)];
+  if (timed) {
+    if (r.timed++ == 0) r.first = time;
+    r.last = time;
+  }
+  if (probes.altitude >= 0) {
+    const std::uint32_t v = probes.wideAltitude ? read32(at + probes.altitude, big) : read16(at + probes.altitude, big);
+    if (v != (probes.wideAltitude ? 0xFFFFFFFF : 0xFFFF)) r.climb.add(v);
+  }
+  if (probes.heartRate >= 0) {
+    const std::uint32_t v = at[probes.heartRate];
+    if (v != 0xFF && v > 0) r.hr.add(v);
+  }
+  if (probes.power >= 0) {
+    const std::uint32_t v = read16(at + probes.power, big);
+    if (v != 0xFFFF) r.power.add(v);
+  }
+}
+
+// A record message as a sample: only its few fields, without the slots of
+// every value a pass can read.
+Sample Records::sampleOf(const Definition& def, const unsigned char* at, double time) const {
+  Sample s;
+  s.time = time;
+  for (const FieldDef& f : def.fields) {
+    const double v = sampleValue(at + f.offset, f, def.big);
+    switch (f.slot) {
+      case lat: s.lat = v; break;
+      case lon: s.lon = v; break;
+      case recdistance: s.distance = v; break;
+      case heartrate: s.heartRate = v; break;
+      case power: s.power = v; break;
+      case speed:
+      case enhrecspeed: s.speed = v; break;
+      case altitude:
+      case enhaltitude: s.elevation = v; break;
+      default: break;
+    }
+  }
+  if (!known(s.lat) || !known(s.lon)) s.lat = s.lon = Sample::none;
+  return s;
+}
+
 void Records::keepName(const Definition& def) {
   if (!out_.courseName.empty()) return;
   const auto* text = reinterpret_cast<const char*>(p_ + def.nameat);
@@ -461,10 +691,6 @@ void Records::keepName(const Definition& def) {
 }
 
 void Records::keep(const Definition& def, const Values& v) {
-  if (pass_.sample) {
-    if (def.global == msgRecord) pass_.sample(v);
-    return;
-  }
   switch (def.global) {
     case msgSession: out_.sessions.push_back(v); break;
     case msgLap: out_.laps.push_back(v); break;
@@ -497,7 +723,8 @@ const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out, c
   if (left < 12) return errTruncated;
   if (bytes.substr(pos + 8, 4) != ".FIT") return errHeader;
   if (left < hsize) return errTruncated;
-  if (hsize >= 14) {
+  const bool verify = !pass.samples;  // the first pass checked the sums
+  if (hsize >= 14 && verify) {
     std::uint16_t stored = le16(b + 12);
     if (stored != 0 && stored != fitCrc(bytes.substr(pos, 12))) return errHeaderCrc;
   }
@@ -506,7 +733,7 @@ const char* readFile(std::string_view bytes, std::size_t& pos, Collected& out, c
   if (left - hsize < datasize || left - hsize - datasize < 2) return errTruncated;
   // A file CRC of 0 means the writer left it out.
   std::uint16_t stored = le16(b + hsize + datasize);
-  if (stored != 0 && stored != fitCrc(bytes.substr(pos, hsize + datasize))) return errCrc;
+  if (verify && stored != 0 && stored != fitCrc(bytes.substr(pos, hsize + datasize))) return errCrc;
   Records records(bytes.substr(pos + hsize, datasize), out, pass);
   if (const char* err = records.read()) return err;
   pos += hsize + datasize + 2;
@@ -574,6 +801,8 @@ std::optional<double> speedOf(const Values& v) {
 Measured measuredOf(const Values& v) {
   Measured m;
   m.elapsed = v[elapsed];
+  // Without it, the end (the message's time) less the start.
+  if (!m.elapsed && v[stamp] && v[start] && *v[stamp] >= *v[start]) m.elapsed = *v[stamp] - *v[start];
   m.moving = v[timer];
   m.ascent = v[ascent];
   m.descent = v[descent];
@@ -659,13 +888,6 @@ Values sumLaps(const std::vector<Values>& laps) {
   return sum;
 }
 
-// The device's times of a part as a window of its clock: the samples within
-// it are the part's.
-struct Window {
-  std::optional<double> from, to;
-  bool holds(const std::optional<double>& t) const { return t && from && to && *t >= *from && *t <= *to; }
-};
-
 Window windowOf(const Values& v) {
   Window w;
   w.from = v[start];
@@ -675,76 +897,115 @@ Window windowOf(const Values& v) {
   return w;
 }
 
-Sample sampleOf(const Values& v) {
-  Sample s;
-  s.time = v[stamp];
-  if (v[lat] && v[lon]) {
-    s.lat = v[lat];
-    s.lon = v[lon];
-  }
-  s.distance = v[recdistance];
-  s.speed = v[enhrecspeed] ? v[enhrecspeed] : v[speed];
-  s.elevation = v[enhaltitude] ? v[enhaltitude] : v[altitude];
-  s.heartRate = v[heartrate];
-  s.power = v[power];
-  return s;
+// What the samples of a part give, as far as they were read.
+Measured figuresOf(const TrackStats& t) {
+  Measured m;
+  m.elapsed = t.elapsed();
+  if (t.movingKnown()) m.moving = t.moving();
+  m.ascent = t.ascent();
+  m.descent = t.descent();
+  m.highest = t.highest();
+  m.hrAvg = t.heartRateAvg();
+  m.hrMax = t.heartRateMax();
+  m.powerAvg = t.powerAvg();
+  m.powerMax = t.powerMax();
+  return m;
+}
+
+Measured figuresOf(const RawSamples& r) {
+  auto metres = [](const std::optional<std::int64_t>& fifths) -> std::optional<double> {
+    if (!fifths) return std::nullopt;
+    return static_cast<double>(*fifths) / altScale;
+  };
+  auto real = [](const std::optional<std::int64_t>& v) -> std::optional<double> {
+    if (!v) return std::nullopt;
+    return static_cast<double>(*v);
+  };
+  Measured m;
+  if (r.timed >= 2) m.elapsed = static_cast<double>(r.last) - r.first;
+  m.ascent = metres(r.climb.ascent());
+  m.descent = metres(r.climb.descent());
+  if (const auto top = metres(r.climb.highest())) m.highest = *top - altOffset;
+  m.hrAvg = r.hr.mean();
+  m.hrMax = real(r.hr.max());
+  m.powerAvg = r.power.mean();
+  m.powerMax = real(r.power.max());
+  return m;
 }
 
 // The second pass: the record messages of the file, each added to the part
-// whose window holds its time (with a single part, all of them).
-std::vector<TrackStats> readSamples(std::string_view bytes, const std::vector<Window>& windows) {
-  std::vector<TrackStats> stats(windows.size());
+// whose window holds its time (with a single part, all of them); of their
+// fields only those that carry what is wanted (Carried).
+SampleRouter& readRecords(std::string_view bytes, unsigned wanted, SampleRouter& router) {
+  std::vector<Wanted> fields;
+  for (const Wanted& w : sampleFields) {
+    if (carriedBy(w.field) & wanted) fields.push_back(w);
+  }
   Collected ignored;
-  const Pass pass{sampleFields, [&](const Values& v) {
-                    const Sample s = sampleOf(v);
-                    for (std::size_t i = 0; i < windows.size(); ++i) {
-                      if (windows.size() == 1 || windows[i].holds(s.time)) {
-                        stats[i].add(s);
-                        break;
-                      }
-                    }
-                  }};
+  const Pass pass{fields, &router};
   for (std::size_t pos = 0; pos < bytes.size();) {
     if (readFile(bytes, pos, ignored, pass)) break;  // the first pass read it whole
   }
-  return stats;
+  return router;
 }
 
-// Whether the samples have something to give that the device's totals lack.
-bool wantsSamples(const Measured& m, unsigned carried, Purpose purpose) {
-  if (carried == 0) return false;
-  if (!m.elapsed || !m.moving) return true;
-  if ((carried & carriesAltitude) && (!m.ascent || !m.descent || (purpose == Purpose::tours && !m.highest)))
-    return true;
-  if ((carried & carriesHr) && (!m.hrAvg || !m.hrMax)) return true;
-  return (carried & carriesPower) && (!m.powerAvg || !m.powerMax);
+std::vector<Measured> readSamples(std::string_view bytes, const std::vector<Window>& windows, unsigned wanted) {
+  SampleRouter router(windows, (wanted & (carriesPosition | carriesDistance | carriesSpeed)) != 0);
+  readRecords(bytes, wanted, router);
+  std::vector<Measured> figures;
+  for (const TrackStats& t : router.stats()) figures.push_back(figuresOf(t));
+  for (const RawSamples& r : router.raw()) figures.push_back(figuresOf(r));
+  return figures;
+}
+
+// Ascent and descent, the heart rate's average and maximum, the power's:
+// each pair is the device's when the session has either of them (the other
+// then stays empty, as the device left it), else the samples'.
+bool pairMissing(const std::optional<double>& a, const std::optional<double>& b) { return !a && !b; }
+
+// What the samples have to give that the device's totals lack, as far as
+// the records carry it (Carried); 0 for nothing.
+unsigned samplesWanted(const Measured& m, unsigned carried, Purpose purpose) {
+  unsigned wanted = 0;
+  if (!m.elapsed) wanted |= carriesRecords;
+  if (!m.moving) wanted |= carriesPosition | carriesDistance | carriesSpeed;
+  if (pairMissing(m.ascent, m.descent) || (purpose == Purpose::tours && !m.highest)) wanted |= carriesAltitude;
+  if (pairMissing(m.hrAvg, m.hrMax)) wanted |= carriesHr;
+  if (pairMissing(m.powerAvg, m.powerMax)) wanted |= carriesPower;
+  return wanted & carried;
 }
 
 // What the device's totals lack, from the samples.
-void fillFrom(const TrackStats& t, Measured& m) {
-  auto fill = [](std::optional<double>& value, const std::optional<double>& from) {
-    if (!value) value = from;
-  };
-  fill(m.elapsed, t.elapsed());
-  if (t.timed()) fill(m.moving, t.moving());
-  fill(m.ascent, t.ascent());
-  fill(m.descent, t.descent());
-  fill(m.highest, t.highest());
-  fill(m.hrAvg, t.heartRateAvg());
-  fill(m.hrMax, t.heartRateMax());
-  fill(m.powerAvg, t.powerAvg());
-  fill(m.powerMax, t.powerMax());
+void fillFrom(const Measured& samples, Measured& m) {
+  if (!m.elapsed) m.elapsed = samples.elapsed;
+  if (!m.moving) m.moving = samples.moving;
+  if (!m.highest) m.highest = samples.highest;
+  if (pairMissing(m.ascent, m.descent)) {
+    m.ascent = samples.ascent;
+    m.descent = samples.descent;
+  }
+  if (pairMissing(m.hrAvg, m.hrMax)) {
+    m.hrAvg = samples.hrAvg;
+    m.hrMax = samples.hrMax;
+  }
+  if (pairMissing(m.powerAvg, m.powerMax)) {
+    m.powerAvg = samples.powerAvg;
+    m.powerMax = samples.powerMax;
+  }
 }
 
 // A course, read for tours: one planned tour of its laps and samples.
 Decoded courseOf(std::string_view bytes, const Collected& c) {
   const Values lapsum = c.laps.empty() ? Values{} : sumLaps(c.laps);
-  const TrackStats samples = readSamples(bytes, {Window{}}).front();
-  if (!lapsum[distance] && samples.samples() == 0) return noRide("Strecke (Course) ohne Punkte");
+  const std::vector<Window> whole(1);
+  SampleRouter router(whole, true);
+  const TrackStats& track = readRecords(bytes, c.carried, router).stats().front();
+  if (!lapsum[distance] && track.samples() == 0) return noRide("Strecke (Course) ohne Punkte");
+  const Measured samples = figuresOf(track);
   Activity a;
   a.planned = true;
   a.name = c.courseName;
-  a.distance = lapsum[distance] ? *lapsum[distance] : samples.distance();
+  a.distance = lapsum[distance] ? *lapsum[distance] : track.distance();
   a.measured = measuredOf(lapsum);
   fillFrom(samples, a.measured);
   a.measured.elapsed.reset();
@@ -759,7 +1020,7 @@ Decoded decodeFit(std::string_view bytes, Purpose purpose) {
   Collected c;
   std::size_t pos = 0;
   // Several FIT files may follow each other in one (chained files).
-  const Pass summaries{wantedFields, {}};
+  const Pass summaries{wantedFields};
   while (pos < bytes.size()) {
     if (const char* err = readFile(bytes, pos, c, summaries)) return {{}, err};
   }
@@ -769,16 +1030,16 @@ Decoded decodeFit(std::string_view bytes, Purpose purpose) {
   std::vector<Values> parts = c.sessions;
   if (parts.empty()) parts.push_back(sumLaps(c.laps));
   Decoded d;
-  bool samples = false;
+  unsigned wanted = 0;
   for (const Values& v : parts) {
     d.activities.push_back(toActivity(v, c));
-    samples = samples || wantsSamples(d.activities.back().measured, c.carried, purpose);
+    wanted |= samplesWanted(d.activities.back().measured, c.carried, purpose);
   }
-  if (!samples) return d;
+  if (wanted == 0) return d;
   std::vector<Window> windows;
   for (const Values& v : parts) windows.push_back(windowOf(v));
-  const std::vector<TrackStats> stats = readSamples(bytes, windows);
-  for (std::size_t i = 0; i < stats.size(); ++i) fillFrom(stats[i], d.activities[i].measured);
+  const std::vector<Measured> samples = readSamples(bytes, windows, wanted);
+  for (std::size_t i = 0; i < samples.size(); ++i) fillFrom(samples[i], d.activities[i].measured);
   return d;
 }
 

@@ -121,8 +121,8 @@ bool Gpx::startPoint(const xml::Element& element) {
   cadence_.reset();
   if (lat && lon && std::fabs(*lat) <= 90 && std::fabs(*lon) <= 180) {
     point_ = Sample{};
-    point_->lat = lat;
-    point_->lon = lon;
+    point_->lat = *lat;
+    point_->lon = *lon;
   }
   return false;
 }
@@ -149,17 +149,17 @@ void Gpx::pointValue(const xml::Path& path, std::string_view text) {
   if (!point_) return;
   const std::string& name = path.back();
   if (isPointChild(path, purpose_, "time")) {
-    if (!point_->time) point_->time = parseIsoTime(text);
+    if (!known(point_->time)) point_->time = parseIsoTime(text).value_or(Sample::none);
   } else if (isPointChild(path, purpose_, "ele")) {
-    if (!point_->elevation) point_->elevation = xml::number(text);
+    if (!known(point_->elevation)) point_->elevation = xml::number(text).value_or(Sample::none);
   } else if (!isPointExtension(path, purpose_, name)) {
     return;
   } else if (name == "cad") {
     if (!cadence_) cadence_ = xml::number(text);
   } else if (name == "hr") {
-    if (!point_->heartRate) point_->heartRate = xml::number(text);
+    if (!known(point_->heartRate)) point_->heartRate = xml::number(text).value_or(Sample::none);
   } else if (isPowerName(name)) {
-    if (!point_->power) point_->power = xml::number(text);
+    if (!known(point_->power)) point_->power = xml::number(text).value_or(Sample::none);
   }
 }
 

@@ -228,21 +228,16 @@ void Tcx::pointValue(const xml::Path& path, std::size_t at, std::string_view tex
       ++act_->pointCadences;
     }
   } else if (name == "Time") {
-    p.time = parseIsoTime(text);
-  } else if (name == "AltitudeMeters") {
-    p.elevation = xml::number(text);
-  } else if (name == "DistanceMeters") {
-    p.distance = xml::number(text);
-  } else if (name == "LatitudeDegrees") {
-    p.lat = xml::number(text);
-  } else if (name == "LongitudeDegrees") {
-    p.lon = xml::number(text);
-  } else if (name == "Value") {
-    p.heartRate = xml::number(text);
-  } else if (name == "Watts") {
-    p.power = xml::number(text);
-  } else if (name == "Speed") {
-    p.speed = xml::number(text);
+    p.time = parseIsoTime(text).value_or(Sample::none);
+  } else {
+    const double value = xml::number(text).value_or(Sample::none);
+    if (name == "AltitudeMeters") p.elevation = value;
+    if (name == "DistanceMeters") p.distance = value;
+    if (name == "LatitudeDegrees") p.lat = value;
+    if (name == "LongitudeDegrees") p.lon = value;
+    if (name == "Value") p.heartRate = value;
+    if (name == "Watts") p.power = value;
+    if (name == "Speed") p.speed = value;
   }
 }
 
