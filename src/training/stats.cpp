@@ -54,39 +54,6 @@ std::string yearText(int y) {
 
 }  // namespace
 
-std::optional<Date> readDate(std::string_view text) {
-  // Day, month and year as the digits between the dots, in one pass: the
-  // statistics read every date of the file.
-  int part[3] = {0, 0, 0};
-  std::size_t digits[3] = {0, 0, 0}, k = 0;
-  for (const char c : trimmed(text)) {
-    if (c == '.' && k < 2) {
-      ++k;
-    } else if (c >= '0' && c <= '9' && digits[k] < 4) {
-      part[k] = part[k] * 10 + (c - '0');
-      ++digits[k];
-    } else {
-      return std::nullopt;
-    }
-  }
-  const auto dayOrMonth = [](std::size_t n) { return n == 1 || n == 2; };
-  if (k != 2 || !dayOrMonth(digits[0]) || !dayOrMonth(digits[1]) || (digits[2] != 2 && digits[2] != 4)) {
-    return std::nullopt;
-  }
-  int y = part[2];
-  if (digits[2] == 2) y += y < 80 ? 2000 : 1900;
-  // "0026" is a slip of the keyboard, not a ride in the first millennium.
-  if (y < 1000) return std::nullopt;
-  const Date date{year{y}, month{static_cast<unsigned>(part[1])}, day{static_cast<unsigned>(part[0])}};
-  if (!date.ok()) return std::nullopt;
-  return date;
-}
-
-std::string dateText(const Date& d) {
-  return twoDigits(static_cast<unsigned>(d.day())) + "." + twoDigits(static_cast<unsigned>(d.month())) + "." +
-         yearText(static_cast<int>(d.year()));
-}
-
 std::optional<StatsRange> readRange(std::string_view text) {
   StatsRange range;
   std::string_view s = trimmed(text);

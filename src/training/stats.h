@@ -1,7 +1,8 @@
 // Training statistics: the rides of one rider (or of all) summed up per
 // week, month or year. This is the arithmetic only, without a screen: the
-// dates as people type them, the periods, the sums of a period and one pass
-// over a training file. The screen and the printout build on it.
+// periods, the sums of a period and one pass over a training file (the
+// dates as people type them are the data-file format's). The screen and
+// the printout build on it.
 #pragma once
 
 #include <chrono>
@@ -13,21 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/dates.h"
 #include "datafile/details.h"
 #include "platform/files.h"
 
 namespace zk {
-
-using Date = std::chrono::year_month_day;
-
-// A date as people type it: day.month.year with one or two digits for day
-// and month and two or four for the year ("05.04.2026", "5.4.2026",
-// "5.4.26"), blanks around it. Two-digit years 00-79 are 20xx, 80-99 19xx;
-// four-digit years start at 1000. Nothing for any other text, and for a day
-// the calendar lacks (31.04.).
-std::optional<Date> readDate(std::string_view text);
-// dd.mm.yyyy.
-std::string dateText(const Date& d);
 
 enum class Division { week, month, year };
 
