@@ -308,6 +308,20 @@ TEST(TcxDetails, TheLapsTotalsAndTheClimbingOfTheTrackPoints) {
   EXPECT_EQ(m.maxSpeed, 14.5);
 }
 
+TEST(TcxDetails, WithoutTrackPointsTheLapsTellTheTimes) {
+  // Laps at 07:00 for 1800 s and, after a stop, at 07:40 for 1200 s: 3000 s
+  // moving, from 07:00 to the end of the last lap at 08:00.
+  const std::string laps = R"(<TrainingCenterDatabase><Activities><Activity Sport="Biking">
+    <Lap StartTime="2024-06-02T07:00:00Z"><TotalTimeSeconds>1800</TotalTimeSeconds></Lap>
+    <Lap StartTime="2024-06-02T07:40:00Z"><TotalTimeSeconds>1200</TotalTimeSeconds></Lap>
+  </Activity></Activities></TrainingCenterDatabase>)";
+  const Decoded d = decodeTcx(laps);
+  ASSERT_EQ(d.activities.size(), 1u);
+  EXPECT_EQ(d.activities[0].measured.moving, 3000);
+  EXPECT_EQ(d.activities[0].measured.elapsed, 3600);
+  EXPECT_FALSE(d.activities[0].measured.ascent);
+}
+
 TEST(TcxDetails, ForToursTheCourseIsAPlannedTour) {
   const Decoded d = decodeTcx(tcxMeasured, Purpose::tours);
   ASSERT_EQ(d.activities.size(), 2u);

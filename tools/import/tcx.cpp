@@ -63,7 +63,7 @@ struct Reading {
   std::size_t depth = 0;  // of its <Activity> or <Course> in the path
   bool course = false;
   std::string sport;
-  std::optional<double> id, firstLap;
+  std::optional<double> id, firstLap, lastLap;  // the laps' start times
   bool hasLap = false;
   Lap lap;
   LapSums sums;
@@ -97,6 +97,9 @@ Measured measuredOf(const Reading& r) {
   const TrackStats& t = r.points;
   Measured m;
   m.elapsed = t.elapsed();
+  // Without timed track points: from the first lap's start to the end of
+  // the last one.
+  if (!m.elapsed && r.firstLap && r.lastLap) m.elapsed = *r.lastLap + r.lap.time.value_or(0) - *r.firstLap;
   if (r.hasLap && s.time > 0) m.moving = s.time;
   m.ascent = t.ascent();
   m.descent = t.descent();
@@ -188,7 +191,8 @@ bool Tcx::startInside(const xml::Path& path, const xml::Element& element) {
   const std::size_t below = path.size() - act_->depth;  // levels below the <Activity>
   const std::string& name = path.back();
   if (below == 1 && name == "Lap") {
-    if (!act_->hasLap) act_->firstLap = parseIsoTime(element.attr("StartTime"));
+    act_->lastLap = parseIsoTime(element.attr("StartTime"));
+    if (!act_->hasLap) act_->firstLap = act_->lastLap;
     act_->hasLap = true;
     act_->lap = {};
     return false;
