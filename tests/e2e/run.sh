@@ -447,6 +447,17 @@ save_name() {
   wait_gone "Dateiname"
 }
 
+# statistics_for NAME: "Datei-Trainingsergebnisse" > "Statistik" for the
+# rider NAME, up to the box of the period.
+statistics_for() {
+  step a "Datei-Trainingsergebnisse"
+  step d "Statistik"
+  send s
+  wait_for "Name (Radfahrer) eingeben"
+  type_at 11 42 "$1" Enter
+  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+}
+
 # Whether another program holds the lock of file $1.
 locked() { ! flock -n "$1" true; }
 
@@ -554,12 +565,7 @@ scenario_training_statistics_by_week() {
   step e "Drucker     ON"
   send d
   wait_gone "Drucker     ON"
-  step a "Datei-Trainingsergebnisse"
-  step d "Statistik"
-  send s
-  wait_for "Name (Radfahrer) eingeben"
-  type_at 11 42 "Anna Berg" Enter
-  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+  statistics_for "Anna Berg"
   expect_line 14 "ganze Datei M"
   # The first character replaces the proposal.
   type_at 14 53 W Enter
@@ -655,12 +661,7 @@ scenario_imported_season_climbing_and_tour() {
   start xterm-256color
   import_season
   welcome_then_status
-  step a "Datei-Trainingsergebnisse"
-  step d "Statistik"
-  send s
-  wait_for "Name (Radfahrer) eingeben"
-  type_at 11 42 "Anna Berg" Enter
-  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+  statistics_for "Anna Berg"
   send Enter
   wait_gone "Zeitraum (von-bis)"
   load_first_file "SAISON  .TRA"

@@ -898,20 +898,6 @@ Window windowOf(const Values& v) {
 }
 
 // What the samples of a part give, as far as they were read.
-Measured figuresOf(const TrackStats& t) {
-  Measured m;
-  m.elapsed = t.elapsed();
-  if (t.movingKnown()) m.moving = t.moving();
-  m.ascent = t.ascent();
-  m.descent = t.descent();
-  m.highest = t.highest();
-  m.hrAvg = t.heartRateAvg();
-  m.hrMax = t.heartRateMax();
-  m.powerAvg = t.powerAvg();
-  m.powerMax = t.powerMax();
-  return m;
-}
-
 Measured figuresOf(const RawSamples& r) {
   auto metres = [](const std::optional<std::int64_t>& fifths) -> std::optional<double> {
     if (!fifths) return std::nullopt;
@@ -953,7 +939,7 @@ std::vector<Measured> readSamples(std::string_view bytes, const std::vector<Wind
   SampleRouter router(windows, (wanted & (carriesPosition | carriesDistance | carriesSpeed)) != 0);
   readRecords(bytes, wanted, router);
   std::vector<Measured> figures;
-  for (const TrackStats& t : router.stats()) figures.push_back(figuresOf(t));
+  for (const TrackStats& t : router.stats()) figures.push_back(t.figures());
   for (const RawSamples& r : router.raw()) figures.push_back(figuresOf(r));
   return figures;
 }
@@ -1001,7 +987,7 @@ Decoded courseOf(std::string_view bytes, const Collected& c) {
   SampleRouter router(whole, true);
   const TrackStats& track = readRecords(bytes, c.carried, router).stats().front();
   if (!lapsum[distance] && track.samples() == 0) return noRide("Strecke (Course) ohne Punkte");
-  const Measured samples = figuresOf(track);
+  const Measured samples = track.figures();
   Activity a;
   a.planned = true;
   a.name = c.courseName;

@@ -190,19 +190,10 @@ Decoded Gpx::activityOf(Reading& r, const FileFacts& file) const {
   const TrackStats& s = r.stats;
   a.distance = s.distance();
   if (r.cadcount > 0) a.cadence = r.cadsum / static_cast<double>(r.cadcount);
-  Measured& m = a.measured;
-  m.ascent = s.ascent();
-  m.descent = s.descent();
-  m.highest = s.highest();
-  m.hrAvg = s.heartRateAvg();
-  m.hrMax = s.heartRateMax();
-  m.powerAvg = s.powerAvg();
-  m.powerMax = s.powerMax();
+  a.measured = s.figures();
   const std::optional<double> filetime = file.metaTime ? file.metaTime : file.time;
   if (s.timed()) {
     a.start = static_cast<std::int64_t>(std::floor(*s.firstTime()));
-    m.elapsed = s.elapsed();
-    m.moving = s.moving();
     // Points that have times but span none give no speed.
     if (s.moving() > 0) {
       a.speed = s.distance() / s.moving();

@@ -91,23 +91,23 @@ std::size_t trackpointAt(const xml::Path& p, std::size_t from) {
   return 0;
 }
 
-// The device's totals where the laps have them, else the track points'.
+// The device's totals where the laps have them, else the track points'
+// (heart rate and power each as a pair, as for FIT).
 Measured measuredOf(const Reading& r) {
   const LapSums& s = r.sums;
-  const TrackStats& t = r.points;
-  Measured m;
-  m.elapsed = t.elapsed();
+  Measured m = r.points.figures();
   // Without timed track points: from the first lap's start to the end of
   // the last one.
   if (!m.elapsed && r.firstLap && r.lastLap) m.elapsed = *r.lastLap + r.lap.time.value_or(0) - *r.firstLap;
   if (r.hasLap && s.time > 0) m.moving = s.time;
-  m.ascent = t.ascent();
-  m.descent = t.descent();
-  m.highest = t.highest();
-  m.hrAvg = s.hrTime > 0 ? std::optional(s.hrSum / s.hrTime) : t.heartRateAvg();
-  m.hrMax = s.hrMax ? s.hrMax : t.heartRateMax();
-  m.powerAvg = s.powerTime > 0 ? std::optional(s.powerSum / s.powerTime) : t.powerAvg();
-  m.powerMax = s.powerMax ? s.powerMax : t.powerMax();
+  if (s.hrTime > 0 || s.hrMax) {
+    m.hrAvg = s.hrTime > 0 ? std::optional(s.hrSum / s.hrTime) : std::nullopt;
+    m.hrMax = s.hrMax;
+  }
+  if (s.powerTime > 0 || s.powerMax) {
+    m.powerAvg = s.powerTime > 0 ? std::optional(s.powerSum / s.powerTime) : std::nullopt;
+    m.powerMax = s.powerMax;
+  }
   m.maxSpeed = s.maxSpeed;
   return m;
 }

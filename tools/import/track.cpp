@@ -40,6 +40,20 @@ void TrackStats::add(const Sample& s) {
   hasPrev_ = true;
 }
 
+Measured TrackStats::figures() const {
+  Measured m;
+  m.elapsed = elapsed();
+  if (movingKnown_) m.moving = moving_;
+  m.ascent = ascent();
+  m.descent = descent();
+  m.highest = highest();
+  m.hrAvg = heartRateAvg();
+  m.hrMax = heartRateMax();
+  m.powerAvg = powerAvg();
+  m.powerMax = powerMax();
+  return m;
+}
+
 std::optional<double> TrackStats::elapsed() const {
   if (timed_ < 2) return std::nullopt;
   return last_ - first_;

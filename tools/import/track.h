@@ -10,6 +10,8 @@
 
 namespace zk::importer {
 
+struct Measured;
+
 // Slower than 1 km/h counts as standing still.
 constexpr double movingSpeed = 1.0 / 3.6;
 // Elevation changes are counted once they reach this many metres from the
@@ -118,6 +120,9 @@ class TrackStats {
   std::optional<double> heartRateMax() const { return hr_.max(); }
   std::optional<double> powerAvg() const { return power_.mean(); }
   std::optional<double> powerMax() const { return power_.max(); }
+  // All of it as an activity's measured values; what the samples do not
+  // tell is absent.
+  Measured figures() const;
 
  private:
   static std::optional<double> given(double v) { return known(v) ? std::optional(v) : std::nullopt; }
