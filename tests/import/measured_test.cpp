@@ -19,6 +19,26 @@ constexpr std::uint8_t tFloat32 = 0x88, tString = 0x07;
 // An altitude as FIT stores it: fifths of a metre from -500 m.
 constexpr std::uint64_t alt(double metres) { return static_cast<std::uint64_t>((metres + 500) * 5); }
 
+// Every value as want has it, absent where want has none.
+void expectMeasured(const Measured& got, const Measured& want) {
+  auto same = [](const char* what, const std::optional<double>& g, const std::optional<double>& w) {
+    EXPECT_EQ(g.has_value(), w.has_value()) << what;
+    if (g && w) {
+      EXPECT_NEAR(*g, *w, 1e-9) << what;
+    }
+  };
+  same("elapsed", got.elapsed, want.elapsed);
+  same("moving", got.moving, want.moving);
+  same("ascent", got.ascent, want.ascent);
+  same("descent", got.descent, want.descent);
+  same("highest", got.highest, want.highest);
+  same("hrAvg", got.hrAvg, want.hrAvg);
+  same("hrMax", got.hrMax, want.hrMax);
+  same("powerAvg", got.powerAvg, want.powerAvg);
+  same("powerMax", got.powerMax, want.powerMax);
+  same("maxSpeed", got.maxSpeed, want.maxSpeed);
+}
+
 const std::vector<Field> plainSession = {{253, 4, tUint32}, {2, 4, tUint32}, {5, 1, tEnum},
                                          {7, 4, tUint32},   {8, 4, tUint32}, {9, 4, tUint32}};
 
@@ -45,17 +65,16 @@ TEST(FitDetails, TheSessionsOwnTotals) {
       .data(1, {T + 3900, T, 2, 3900000, 3600000, 3000000, 450, 440, 142, 178, 185, 612, 15250, alt(876)});
   const Decoded d = decodeFit(fitFile(w.records()));
   ASSERT_TRUE(d.ok()) << d.error;
-  const Measured& m = d.activities.at(0).measured;
-  EXPECT_EQ(m.elapsed, 3900);
-  EXPECT_EQ(m.moving, 3600);
-  EXPECT_EQ(m.ascent, 450);
-  EXPECT_EQ(m.descent, 440);
-  EXPECT_EQ(m.hrAvg, 142);
-  EXPECT_EQ(m.hrMax, 178);
-  EXPECT_EQ(m.powerAvg, 185);
-  EXPECT_EQ(m.powerMax, 612);
-  EXPECT_DOUBLE_EQ(*m.maxSpeed, 15.25);
-  EXPECT_DOUBLE_EQ(*m.highest, 876);
+  expectMeasured(d.activities.at(0).measured, {.elapsed = 3900,
+                                               .moving = 3600,
+                                               .ascent = 450,
+                                               .descent = 440,
+                                               .highest = 876,
+                                               .hrAvg = 142,
+                                               .hrMax = 178,
+                                               .powerAvg = 185,
+                                               .powerMax = 612,
+                                               .maxSpeed = 15.25});
 }
 
 // Records every 10 s: the device's distance 0, 100, 100, 250 m; altitude
@@ -67,23 +86,30 @@ void writeRecords(FitWriter& w, std::uint32_t from) {
   w.data(2, {from + 20, 10000, alt(101), 130, 300}).data(2, {from + 30, 25000, alt(110), 140, none16});
 }
 
+// What those records give, the moving time as the session or the records
+// tell it.
+Measured fromRecords(double moving) {
+  return {.elapsed = 30,
+          .moving = moving,
+          .ascent = 15,
+          .descent = 5,
+          .highest = 110,
+          .hrAvg = 130,
+          .hrMax = 140,
+          .powerAvg = 500.0 / 3,
+          .powerMax = 300,
+          .maxSpeed = std::nullopt};
+}
+
 TEST(FitDetails, WhatTheSessionLacksFromItsRecords) {
   FitWriter w = fileId();
   writeRecords(w, T);
   w.define(1, 18, plainSession).data(1, {T + 30, T, 2, 30000, 30000, 25000});
   const Decoded d = decodeFit(fitFile(w.records()));
   ASSERT_TRUE(d.ok()) << d.error;
-  const Measured& m = d.activities.at(0).measured;
-  // The session's times stand; up 6 and 9 m, down 5 m (a 5 m hysteresis).
-  EXPECT_EQ(m.elapsed, 30);
-  EXPECT_EQ(m.moving, 30);
-  EXPECT_EQ(m.ascent, 15);
-  EXPECT_EQ(m.descent, 5);
-  EXPECT_EQ(m.hrAvg, 130);
-  EXPECT_EQ(m.hrMax, 140);
-  EXPECT_DOUBLE_EQ(*m.powerAvg, 500.0 / 3);
-  EXPECT_EQ(m.powerMax, 300);
-  EXPECT_FALSE(m.maxSpeed);  // the device's own, or none
+  // The session's times stand; up 6 and 9 m, down 5 m (a 5 m hysteresis);
+  // no maximum speed but the device's own.
+  expectMeasured(d.activities.at(0).measured, fromRecords(30));
 }
 
 TEST(FitDetails, RecordsOfOtherTypesAndTheMovingTimeGiveTheSame) {
@@ -100,15 +126,7 @@ TEST(FitDetails, RecordsOfOtherTypesAndTheMovingTimeGiveTheSame) {
     w.data(1, {T + 30, T, 2, 25000, timer ? 30000 : none32});
     const Decoded d = decodeFit(fitFile(w.records()));
     ASSERT_TRUE(d.ok()) << d.error;
-    const Measured& m = d.activities.at(0).measured;
-    EXPECT_EQ(m.elapsed, 30);
-    EXPECT_EQ(m.moving, timer ? 30 : 20);
-    EXPECT_EQ(m.ascent, 15);
-    EXPECT_EQ(m.descent, 5);
-    EXPECT_EQ(m.hrAvg, 130);
-    EXPECT_EQ(m.hrMax, 140);
-    EXPECT_DOUBLE_EQ(*m.powerAvg, 500.0 / 3);
-    EXPECT_EQ(m.powerMax, 300);
+    expectMeasured(d.activities.at(0).measured, fromRecords(timer ? 30 : 20));
   }
 }
 
@@ -217,18 +235,10 @@ TEST(GpxDetails, ClimbingTimesHeartRateAndPowerOfTheTrackPoints) {
   const Decoded d = decodeGpx(gpxMeasured);
   ASSERT_TRUE(d.ok()) << d.error;
   ASSERT_EQ(d.activities.size(), 1u);  // a ride: both tracks, no route
-  const Measured& m = d.activities[0].measured;
-  EXPECT_EQ(m.elapsed, 30);
-  EXPECT_EQ(m.moving, 30);
   // Up 6 + 9 m in the first track, 20 m in the second; down 5 m.
-  EXPECT_EQ(m.ascent, 35);
-  EXPECT_EQ(m.descent, 5);
-  EXPECT_EQ(m.highest, 110);
-  EXPECT_EQ(m.hrAvg, 130);
-  EXPECT_EQ(m.hrMax, 140);
-  EXPECT_DOUBLE_EQ(*m.powerAvg, 500.0 / 3);
-  EXPECT_EQ(m.powerMax, 300);
-  EXPECT_FALSE(m.maxSpeed);
+  Measured want = fromRecords(30);
+  want.ascent = 35;
+  expectMeasured(d.activities[0].measured, want);
 }
 
 TEST(GpxDetails, ForToursEachTrackAndRouteIsOne) {
