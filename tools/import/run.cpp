@@ -54,7 +54,7 @@ std::string trainingFileError(int number) {
 }
 
 ImportRun::ImportRun(const Options& options, const volatile std::sig_atomic_t& stop)
-    : options_(options), stop_(stop), now_(std::time(nullptr)), known_(options.tours ? tourIdentity : rideIdentity) {}
+    : options_(options), stop_(stop), now_(std::time(nullptr)) {}
 
 int ImportRun::execute(const std::vector<Source>& sources) {
   Report report(sources.size(), options_.probe);

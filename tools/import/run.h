@@ -72,7 +72,7 @@ class ImportRun {
   std::optional<FileStamp> seen_;        // the training file as this run last read or wrote it
   KnownEnds left_;                       // the files as this run's last appender left them
   bool failedDetails_ = false;           // the last error came from the companion
-  KnownRecords known_;
+  KnownRecords known_{options_.tours ? tourIdentity : rideIdentity};
   Counts counts_;
   std::vector<std::string> probed_;   // the records a probe shows under the file's line
   std::optional<std::string> fatal_;  // why the training file cannot take more records
