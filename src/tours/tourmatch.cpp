@@ -10,15 +10,8 @@ namespace zk {
 
 namespace {
 
-// searchCap for every byte, so raising a text is one look-up per byte.
-constexpr std::array<char, 256> capitals = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<char>(searchCap(static_cast<uint8_t>(c)));
-  return t;
-}();
-
 char* upperInto(std::string_view from, char* to) {
-  for (char c : from) *to++ = capitals[static_cast<unsigned char>(c)];
+  for (char c : from) *to++ = searchCapitals[static_cast<unsigned char>(c)];
   return to;
 }
 
@@ -61,12 +54,6 @@ bool lengthMatches(const TourQuery& q, std::string_view length) {
 }
 
 }  // namespace
-
-std::string searchUpper(std::string_view s) {
-  std::string out(s.size(), '\0');
-  upperInto(s, out.data());
-  return out;
-}
 
 bool contains(std::string_view text, std::string_view part) { return Raised(text).holds(searchUpper(part)); }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "datafile/search.h"
 
 namespace zk {
 
@@ -20,15 +20,6 @@ inline constexpr int country = 0, region = 1, route1 = 2, route2 = 3, length = 4
 inline constexpr int count = 15;
 }  // namespace tourfield
 
-// Search upper case: a-z and the accented small letters the tour texts use
-// (ä ö ü é ñ å ç in code page 437) become capitals; everything else stays.
-// Unlike the names' rule, ñ is raised as well and æ is not.
-constexpr uint8_t searchCap(uint8_t c) {
-  if (c == 0xA4) return 0xA5;  // ñ
-  if (c == 0x91) return c;     // æ
-  return cp437::capital(c);
-}
-std::string searchUpper(std::string_view s);
 // The upper-cased part occurs somewhere in the upper-cased text; an empty
 // part occurs nowhere.
 bool contains(std::string_view text, std::string_view part);

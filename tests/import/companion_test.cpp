@@ -162,8 +162,8 @@ TEST(Details, ACompanionThatTakesNoLineLeavesBothAlone) {
     test::CommandResult r = runImport(withAnna({"LOG.TRA", "ride.fit"}), dir.path);
     if (locked) ::close(fd);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(locked ? "zirkano-import: LOG.TRD: gerade in Benutzung"
-                                : "zirkano-import: LOG.TRD: endet mitten in einem Datensatz"),
+    EXPECT_NE(r.err.find(locked ? "zirkano-import: LOG.TRD: Datei gerade in Benutzung"
+                                : "zirkano-import: LOG.TRD: Datei endet mitten im Datensatz"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(dir.read("LOG.TRA"), otherRecord) << locked;

@@ -93,10 +93,10 @@ std::string readError(int number) {
 // A plain file opened for reading; a folder or a device is none.
 UniqueFd openForReading(const fs::path& file) {
   UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) raise(errorForErrno(errno));
+  if (!fd) raiseError(errorForErrno(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) raise(errorForErrno(errno));
-  if (!S_ISREG(st.st_mode)) raise(S_ISDIR(st.st_mode) ? err::pathNotFound : err::deviceIo);
+  if (::fstat(fd.get(), &st) != 0) raiseError(errorForErrno(errno));
+  if (!S_ISREG(st.st_mode)) raiseError(S_ISDIR(st.st_mode) ? err::pathNotFound : err::deviceIo);
   return fd;
 }
 
