@@ -801,6 +801,52 @@ scenario_correct_ride_and_tour() {
   ends_on_sigterm
 }
 
+scenario_correct_imported_rides_with_details() {
+  describe "two imported rides: one's distance corrected keeps its climbing, the other deleted with its details"
+  start xterm-256color
+  mkdir "$E2E_WORK/fahrten"
+  for d in 04 11; do season_ride "$d" >"$E2E_WORK/fahrten/2026-05-$d.gpx"; done
+  (cd "$E2E_WORK" && TZ=Europe/Berlin "$(e2e_tools)/import/zirkano-import" --fahrer 'Anna Berg' SAISON.TRA fahrten \
+    >/dev/null) || fail "rides not imported"
+  welcome_then_status
+  step a "Datei-Trainingsergebnisse"
+  step d "Korrektur"
+  send k
+  wait_gone "Korrektur"
+  load_first_file "SAISON  .TRA"
+  send Right
+  step Enter "Korrektur der Datei SAISON.TRA"
+  send Home
+  wait_line 23 "Datensatz 1 von 2"
+  step Enter "Korrektur Datensatz 1 von 2"
+  expect_line 12 "[km] :  22.2"
+  wait_cursor 8 37
+  send Down
+  wait_cursor 10 49
+  send Down
+  type_at 12 62 Space 3 0 ,
+  send 5 Escape
+  wait_for "Änderung speichern (j/n)"
+  step j "Korrektur der Datei SAISON.TRA"
+  send End
+  wait_line 23 "Datensatz 2 von 2"
+  step DC "Datensatz löschen (j/n)"
+  send j
+  wait_line 23 "Datensatz 1 von 1"
+  send Escape
+  wait_gone "Korrektur der Datei"
+  wait_for "F10-Abbruch"
+  [ "$(grep -c . "$E2E_WORK/SAISON.TRD")" = 1 ] || fail "the deleted ride's details stayed: $(cat "$E2E_WORK/SAISON.TRD")"
+  (cd "$E2E_WORK" && "$(e2e_tools)/export/zirkano-export" SAISON.TRA >saison.csv) || fail "no CSV"
+  python3 - "$E2E_WORK/saison.csv" <<'EOF' || fail "the corrected ride lost its details: $(cat "$E2E_WORK/saison.csv")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert len(rows) == 1, rows
+assert rows[0]["km"] == "30.5" and rows[0]["Anstieg (m)"] == "120", rows[0]
+EOF
+  ends_on_sigterm
+}
+
 scenario_f10_in_popup() {
   describe "F10 in a pop-up aborts, then the welcome window again"
   start xterm-256color
