@@ -32,8 +32,8 @@ void RideDetailsInStep::record(std::span<const std::string> before, const std::v
                                std::size_t alikeBefore) {
   if (!lines_) return;
   const std::uint64_t key = recordKey(before);
-  const std::optional<std::uint64_t> newKey = after ? std::optional(recordKey(*after)) : std::nullopt;
-  if (newKey == key) return;
+  // Saved as it was: the line keeps its key.
+  if (after && recordKey(*after) == key) return;
   std::vector<std::size_t> withKey;
   lines_->forEach(0, lines_->size(), [&](std::size_t i, std::span<const std::string_view> line) {
     if (readKey(line[details::key]) == key) withKey.push_back(i);
@@ -42,9 +42,9 @@ void RideDetailsInStep::record(std::span<const std::string> before, const std::v
   const std::optional<std::size_t> at = lineOfRecord(withKey, alikeBefore);
   if (!at) return;
   line_ = lines_->record(*at);
-  if (newKey) {
+  if (after) {
     rekeyed_ = line_->fields;
-    (*rekeyed_)[details::key] = keyText(*newKey);
+    (*rekeyed_)[details::key] = keyText(recordKey(*after));
   }
 }
 
