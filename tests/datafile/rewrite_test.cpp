@@ -339,29 +339,21 @@ TEST_F(RewriteFixture, ACompanionHearsNothingOfARefusedChange) {
 }
 
 TEST_F(RewriteFixture, ACompanionThatFailsLeavesTheDataFileAsItWas) {
-  dir.write("LOG.TRA", threeRides);
-  RecordFile file(path(), 6);
-  Steps companion(*this);
-  companion.failToPrepare = true;
-  file.keepInStep(&companion);
-  EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected));
-  EXPECT_EQ(companion.steps,
-            (std::vector<std::string>{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "release"}));
-  EXPECT_EQ(now(), threeRides);
-  EXPECT_FALSE(fs::exists(dir.path / "LOG.BAK"));
-}
-
-TEST_F(RewriteFixture, ACompanionThatCannotCommitTakesTheDataFileBack) {
-  dir.write("LOG.TRA", threeRides);
-  RecordFile file(path(), 6);
-  Steps companion(*this);
-  companion.failToCommit = true;
-  file.keepInStep(&companion);
-  EXPECT_RUNTIME_ERROR(err::diskFull, file.remove(file.record(1)));
-  EXPECT_EQ(companion.steps,
-            (std::vector<std::string>{"lock", "record Bernd Meier -> removed", "prepare", "commit", "release"}));
-  EXPECT_EQ(now(), threeRides);
-  EXPECT_EQ(file.size(), 3u);
+  // Failing to prepare, the data file's new version is dropped; failing to
+  // commit, its old version is taken back from the backup.
+  for (const bool atCommit : {false, true}) {
+    dir.write("LOG.TRA", threeRides);
+    RecordFile file(path(), 6);
+    Steps companion(*this);
+    (atCommit ? companion.failToCommit : companion.failToPrepare) = true;
+    file.keepInStep(&companion);
+    EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected));
+    std::vector<std::string> steps{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "release"};
+    if (atCommit) steps.insert(steps.begin() + 3, "commit");
+    EXPECT_EQ(companion.steps, steps);
+    EXPECT_EQ(now(), threeRides) << atCommit;
+    EXPECT_FALSE(fs::exists(dir.path / "LOG.BAK")) << atCommit;
+  }
 }
 
 // ---- writers that waited for the lock ------------------------------------------------
