@@ -2,7 +2,7 @@
 // same files with a plain loop of 1 MiB read calls, both measured as child
 // processes (user + system) in interleaved rounds: the medians and their
 // ratio, the ratio of each round, and the load before and after.
-//   import_cpu ROUNDS IMPORT WORK FOLDER...  each folder into a new WORK/CPU.TRA
+//   import_cpu ROUNDS IMPORT WORK FOLDER...  each folder into a new WORK/CPU.TRA (and CPU.TRD)
 //   import_cpu read FOLDER...                the yardstick itself
 #include <dirent.h>
 #include <fcntl.h>
@@ -89,9 +89,15 @@ std::string firstLine(const std::string& path) {
 }
 
 int compare(int rounds, const std::string& importer, const std::string& work, std::vector<Folder> folders) {
-  const std::string self = "/proc/self/exe", out = work + "/cpu.out", training = work + "/CPU.TRA";
-  auto importRun = [&](const Folder& f) {
+  const std::string self = "/proc/self/exe", out = work + "/cpu.out", training = work + "/CPU.TRA",
+                    details = work + "/CPU.TRD";
+  // A new training file, and no ride details beside it either.
+  auto removeFiles = [&] {
     std::remove(training.c_str());
+    std::remove(details.c_str());
+  };
+  auto importRun = [&](const Folder& f) {
+    removeFiles();
     return cpuOf({importer, "--fahrer", "Bench Rider", training, f.path}, out);
   };
   std::printf("load (1, 5, 15 min) before: %s\n", loadAverage().c_str());
@@ -108,7 +114,7 @@ int compare(int rounds, const std::string& importer, const std::string& work, st
     }
   }
   std::printf("load (1, 5, 15 min) after:  %s\n", loadAverage().c_str());
-  std::remove(training.c_str());
+  removeFiles();
   std::remove(out.c_str());
   for (const Folder& f : folders) {
     const double read = median(f.read), import = median(f.import);

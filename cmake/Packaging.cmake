@@ -3,7 +3,7 @@
 # targets exist, so that only the commands this tree builds are packaged.
 
 set(ZIRKANO_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/zirkano)
-set(ZIRKANO_COMMANDS zirkano zirkano-helpc zirkano-prn2pdf zirkano-import)
+set(ZIRKANO_COMMANDS zirkano zirkano-helpc zirkano-prn2pdf zirkano-import zirkano-export)
 set(ZIRKANO_DEB_RELEASE 1 CACHE STRING "Debian revision of the package")
 set(ZIRKANO_MAINTAINER "The Zirkano developers <zirkano@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -61,8 +61,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/zirkano.svg DESTINATION ${CMAKE_INST
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.example.zirkano.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-file(GLOB ZIRKANO_DEMO_FILES ${CMAKE_SOURCE_DIR}/demo/*.tra ${CMAKE_SOURCE_DIR}/demo/*.tou
-     ${CMAKE_SOURCE_DIR}/demo/*.lst)
+file(GLOB ZIRKANO_DEMO_FILES ${CMAKE_SOURCE_DIR}/demo/*.tra ${CMAKE_SOURCE_DIR}/demo/*.trd
+     ${CMAKE_SOURCE_DIR}/demo/*.tou ${CMAKE_SOURCE_DIR}/demo/*.lst)
 install(FILES ${ZIRKANO_DEMO_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/zirkano/demo)
 
 # The Debian package.

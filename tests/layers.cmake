@@ -20,12 +20,14 @@ set(sees_shell shell gear files training tours datafile forms screenkit platform
 set(sees_main shell gear files training tours datafile forms screenkit terminal print platform)
 set(sees_helpc platform)
 set(sees_import datafile platform)
+set(sees_export datafile platform)
 set(sees_prn2pdf print platform)
 # The source whose compile command stands for each reader that is no folder
 # of src/.
 set(source_main src/main.cpp)
 set(source_helpc tools/helpc/helpc.cpp)
 set(source_import tools/import/run.cpp)
+set(source_export tools/export/export.cpp)
 set(source_prn2pdf tools/prn2pdf/prn2pdf.cpp)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
@@ -65,7 +67,7 @@ function(command_for prefix out_command out_dir)
   message(FATAL_ERROR "no compile command for ${prefix}")
 endfunction()
 
-set(readers ${folders} main helpc import prn2pdf)
+set(readers ${folders} main helpc import export prn2pdf)
 foreach(reader ${readers})
   if(DEFINED source_${reader})
     command_for(${source_${reader}} command dir)

@@ -161,6 +161,7 @@ void RecordAppender::append(std::string_view recordBytes) {
   }
   end_ = fileEnd - (mark_ ? 1 : 0);
   appended_ = true;
+  synced_ = false;
   follow(recordBytes, recordAt);
 }
 
@@ -183,14 +184,38 @@ void RecordAppender::follow(std::string_view recordBytes, off_t at) {
   }
 }
 
-void RecordAppender::finish() {
-  if (!fd_) return;
+void RecordAppender::sync() {
   // One sync for the whole run.
-  if (appended_ && ::fsync(fd_.get()) != 0 && errno != EINVAL) {
+  if (!fd_ || !appended_ || synced_) return;
+  if (::fsync(fd_.get()) != 0 && errno != EINVAL) {
     int e = errno;
     restoreTail();
-    fd_.reset();
+    appended_ = false;
+    now_.reset();
     raiseError(errorForErrno(e));
+  }
+  synced_ = true;
+}
+
+void RecordAppender::rollback() {
+  if (!fd_) return;
+  if (appended_) {
+    restoreTail();
+    // What was synced goes back to the disk the same way.
+    [[maybe_unused]] int s = ::fsync(fd_.get());
+    appended_ = false;
+  }
+  now_.reset();
+  fd_.reset();
+}
+
+void RecordAppender::finish() {
+  if (!fd_) return;
+  try {
+    sync();
+  } catch (const RuntimeError&) {
+    fd_.reset();
+    throw;
   }
   struct stat st {};
   if (now_ && ::fstat(fd_.get(), &st) == 0) left_ = AppendedFile{stampOf(st), *now_};

@@ -83,6 +83,15 @@ class RecordAppender {
   // Writes the appended records through to the disk and releases the file.
   // When that fails, the file is put back as it was before the run.
   void finish();
+  // Writes the appended records through to the disk and keeps the lock, so
+  // that the run can still be taken back (two files written together).
+  // When that fails, the file is put back as it was before the run and the
+  // error is raised.
+  void sync();
+  // Puts the file back as it was before the run, whether its records were
+  // synced or not (best effort, as after a failed write: a file the run
+  // created is removed), and releases it. Nothing after finish().
+  void rollback();
 
   // The file's stamp as the lock found it, before any record was appended.
   const FileStamp& found() const { return found_; }
@@ -111,6 +120,7 @@ class RecordAppender {
   std::string lineEnd_;  // written before the first record
   bool mark_ = false;    // the file had a Ctrl-Z
   bool appended_ = false;
+  bool synced_ = false;  // the records appended so far are on the disk
   FileStamp found_;
   std::optional<DataEnd> now_;  // where the fields end now, while that is known
   std::optional<AppendedFile> left_;

@@ -87,6 +87,17 @@ std::size_t fieldsLength(std::string_view bytes, int n) {
   return end;
 }
 
+std::optional<LockedFile> lockStillThere(const std::filesystem::path& path) {
+  LockedFile locked = lockNamed(path);
+  if (!locked.created) return locked;
+  // The file went just now: the lock made an empty one (where a link
+  // points to, the link staying), which goes again.
+  std::error_code ec;
+  const auto made = std::filesystem::canonical(path, ec);
+  if (!ec) ::unlink(made.c_str());
+  return std::nullopt;
+}
+
 std::string backupName(const std::filesystem::path& file) {
   const std::string ext = file.extension().string();
   const bool small = std::any_of(ext.begin(), ext.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
@@ -186,15 +197,9 @@ RecordFile::Outcome RecordFile::rewrite(const StoredRecord& old, const std::vect
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) raiseError(errorForErrno(errno));
   {
-    LockedFile locked = lockNamed(path_);
-    if (locked.created) {
-      // The file went just now: the lock made an empty one (where a link
-      // points to, the link staying), which goes again.
-      std::error_code ec;
-      const auto made = std::filesystem::canonical(path_, ec);
-      if (!ec) ::unlink(made.c_str());
-    } else if (unchanged(locked.fd.get(), old)) {
-      writeVersion(locked.fd.get(), old, fields);
+    const std::optional<LockedFile> locked = lockStillThere(path_);
+    if (locked && unchanged(locked->fd.get(), old)) {
+      writeVersion(old, fields);
       outcome = Outcome::done;
     }
   }  // the lock goes only once the new version has the name
@@ -202,11 +207,8 @@ RecordFile::Outcome RecordFile::rewrite(const StoredRecord& old, const std::vect
   return outcome;
 }
 
-void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields) {
-  if (companion_) {
-    companion_->lock();
-    companion_->record(old.fields, fields);
-  }
+void RecordFile::writeChanged(const StoredRecord& old, const std::vector<std::string>* fields, AtomicFile& out) const {
+  const int fd = fd_.get();
   const std::size_t k = old.index;
   const bool last = k + 1 == size();
   const std::string ending = old.bytes.substr(fieldsLength(old.bytes, fields_));
@@ -224,17 +226,53 @@ void RecordFile::writeVersion(int fd, const StoredRecord& old, const std::vector
     cut = starts_[k - 1] + static_cast<off_t>(fieldsLength(bytesOf(fd, k - 1), fields_));
     middle = ending;
   }
+  copyRange(fd, 0, cut, out);
+  out.write(middle);
+  copyRange(fd, starts_[k + 1], stamp_.size, out);
+}
+
+std::size_t RecordFile::alikeBefore(const StoredRecord& old) const {
+  std::size_t alike = 0;
+  forEach(0, old.index, [&](std::size_t, std::span<const std::string_view> f) {
+    if (std::equal(f.begin(), f.end(), old.fields.begin(), old.fields.end())) ++alike;
+    return true;
+  });
+  return alike;
+}
+
+// The rewrite under the data file's lock (fd_ is the file that holds it,
+// found unchanged), with its companion's steps around it.
+void RecordFile::writeVersion(const StoredRecord& old, const std::vector<std::string>* fields) {
+  struct Released {
+    Companion* companion;
+    ~Released() {
+      if (companion) companion->release();
+    }
+  } released{companion_};
+  if (companion_) {
+    companion_->lock();
+    companion_->record(old.fields, fields, alikeBefore(old));
+  }
+  std::filesystem::path target, backup;
   try {
     AtomicFile out(path_);
-    copyRange(fd, 0, cut, out);
-    out.write(middle);
-    copyRange(fd, starts_[k + 1], stamp_.size, out);
+    writeChanged(old, fields, out);
     if (companion_) companion_->prepare();
-    out.commit(backupName(out.target()));
+    target = out.target();
+    backup = target.parent_path() / backupName(target);
+    out.commit(backupName(target));
   } catch (const std::system_error& e) {
     raiseError(errorForErrno(e.code().value()));
   }
-  if (companion_) companion_->commit();
+  if (!companion_) return;
+  try {
+    companion_->commit();
+  } catch (...) {
+    // The companion kept its old version: so does the data file, from the
+    // backup just made.
+    ::rename(backup.c_str(), target.c_str());
+    throw;
+  }
 }
 
 }  // namespace zk

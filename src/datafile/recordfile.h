@@ -19,6 +19,8 @@
 
 namespace zk {
 
+class AtomicFile;
+
 // One record as the file held it when it was read: its place in the file
 // (0 for the first), its bytes and its fields.
 struct StoredRecord {
@@ -33,18 +35,24 @@ struct StoredRecord {
 // once the data file is found unchanged (the companion's lock comes second);
 // record() for the record replaced or removed; prepare() once the data
 // file's new version is written beside it (the companion writes its own new
-// version beside itself); commit() right after the data file's new version
-// took its place. When a step fails, the later ones are not called and the
-// error is raised; a companion discards what it prepared when it is
-// destroyed without commit().
+// version beside itself and through to the disk); commit() right after the
+// data file's new version took its place (when that fails, the data file's
+// old version goes back). When a step fails, the later ones are not called
+// and the error is raised. release() comes last after every lock(), also
+// after a failure: a companion discards there what it prepared and did not
+// commit, and gives up its lock.
 class Companion {
  public:
   virtual ~Companion() = default;
   virtual void lock() = 0;
-  // The record's fields before, and after (nothing when it was removed).
-  virtual void record(std::span<const std::string> before, const std::vector<std::string>* after) = 0;
+  // The record's fields before, and after (nothing when it was removed);
+  // alikeBefore: how many records before it had the same fields, so that a
+  // companion keyed by the fields tells records alike apart.
+  virtual void record(std::span<const std::string> before, const std::vector<std::string>* after,
+                      std::size_t alikeBefore) = 0;
   virtual void prepare() = 0;
   virtual void commit() = 0;
+  virtual void release() noexcept {}
 };
 
 // The records of one data file, n fields each, for a list to correct them
@@ -92,13 +100,19 @@ class RecordFile {
   Outcome replace(const StoredRecord& old, const std::vector<std::string>& fields);
   Outcome remove(const StoredRecord& old);
 
+  // The new version such a rewrite writes, with the record replaced by
+  // fields or (nothing) removed, into out, from the file as it was read;
+  // for a companion that rewrites its own file under its own lock.
+  void writeChanged(const StoredRecord& old, const std::vector<std::string>* fields, AtomicFile& out) const;
+
   // Reads the file again.
   void reread();
 
  private:
   Outcome rewrite(const StoredRecord& old, const std::vector<std::string>* fields);
   bool unchanged(int fd, const StoredRecord& old) const;
-  void writeVersion(int fd, const StoredRecord& old, const std::vector<std::string>* fields);
+  void writeVersion(const StoredRecord& old, const std::vector<std::string>* fields);
+  std::size_t alikeBefore(const StoredRecord& old) const;
   std::string bytesOf(int fd, std::size_t i) const;
 
   std::filesystem::path path_;
@@ -116,6 +130,9 @@ class RecordFile {
 // comma or line end that ends it (nor the white space before that, after a
 // closing quote).
 std::size_t fieldsLength(std::string_view recordBytes, int fieldsPerRecord);
+// Locks a file that was there a moment ago (lockNamed); nothing when it
+// went meanwhile, and the lock does not leave an empty one in its place.
+std::optional<LockedFile> lockStillThere(const std::filesystem::path& path);
 // The name the version a rewrite replaces is kept under, beside the file:
 // NAME.BAK, its extension in small letters when the file's is.
 std::string backupName(const std::filesystem::path& file);

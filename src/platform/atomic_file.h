@@ -62,6 +62,9 @@ class AtomicFile {
   // (empty for a New file).
   const std::filesystem::path& target() const { return target_; }
 
+  // Writes the file through to the disk and closes it, so that commit()
+  // then only gives it its name.
+  void sync() { syncAndClose(); }
   // Writes the file through to the disk and renames it over the target.
   // With a backup name, the version it replaces stays under that name in
   // the target's folder (an older file of that name is replaced).

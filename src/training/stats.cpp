@@ -54,39 +54,6 @@ std::string yearText(int y) {
 
 }  // namespace
 
-std::optional<Date> readDate(std::string_view text) {
-  // Day, month and year as the digits between the dots, in one pass: the
-  // statistics read every date of the file.
-  int part[3] = {0, 0, 0};
-  std::size_t digits[3] = {0, 0, 0}, k = 0;
-  for (const char c : trimmed(text)) {
-    if (c == '.' && k < 2) {
-      ++k;
-    } else if (c >= '0' && c <= '9' && digits[k] < 4) {
-      part[k] = part[k] * 10 + (c - '0');
-      ++digits[k];
-    } else {
-      return std::nullopt;
-    }
-  }
-  const auto dayOrMonth = [](std::size_t n) { return n == 1 || n == 2; };
-  if (k != 2 || !dayOrMonth(digits[0]) || !dayOrMonth(digits[1]) || (digits[2] != 2 && digits[2] != 4)) {
-    return std::nullopt;
-  }
-  int y = part[2];
-  if (digits[2] == 2) y += y < 80 ? 2000 : 1900;
-  // "0026" is a slip of the keyboard, not a ride in the first millennium.
-  if (y < 1000) return std::nullopt;
-  const Date date{year{y}, month{static_cast<unsigned>(part[1])}, day{static_cast<unsigned>(part[0])}};
-  if (!date.ok()) return std::nullopt;
-  return date;
-}
-
-std::string dateText(const Date& d) {
-  return twoDigits(static_cast<unsigned>(d.day())) + "." + twoDigits(static_cast<unsigned>(d.month())) + "." +
-         yearText(static_cast<int>(d.year()));
-}
-
 std::optional<StatsRange> readRange(std::string_view text) {
   StatsRange range;
   std::string_view s = trimmed(text);
@@ -163,19 +130,32 @@ void PeriodSums::add(const Ride& ride) {
   ++rides;
   km += ride.km;
   longest = rides == 1 ? ride.km : std::max(longest, ride.km);
-  if (ride.km > 0 && ride.speed > 0) {
+  if (ride.moving && *ride.moving > 0) {
+    // The device's riding time, also of a ride on a trainer without km.
+    const double h = *ride.moving / 3600;
+    hours += h;
+    if (ride.km > 0) {
+      timedKm += ride.km;
+      speedHours += h;
+    }
+  } else if (ride.km > 0 && ride.speed > 0) {
     timedKm += ride.km;
     hours += ride.km / ride.speed;
+    speedHours += ride.km / ride.speed;
   }
   if (ride.cadence) {
     ++cadences;
     cadenceSum += *ride.cadence;
   }
+  if (ride.climb) {
+    ++climbs;
+    climb += *ride.climb;
+  }
 }
 
 std::optional<double> PeriodSums::speed() const {
-  if (hours <= 0) return std::nullopt;
-  return timedKm / hours;
+  if (speedHours <= 0) return std::nullopt;
+  return timedKm / speedHours;
 }
 
 std::optional<double> PeriodSums::cadence() const {
@@ -183,8 +163,31 @@ std::optional<double> PeriodSums::cadence() const {
   return cadenceSum / static_cast<double>(cadences);
 }
 
-TrainingStats::TrainingStats(std::string_view rider, const StatsRange& range)
-    : rider_(rider), everyRider_(trimBlanks(rider).empty()), range_(range) {}
+FactsByKey readFacts(InFile& details, const std::function<void()>& between) {
+  FactsByKey facts;
+  forEachDetail(details, [&](std::span<const std::string_view> line) {
+    if (between) between();
+    const auto key = readKey(line[details::key]);
+    if (!key) return;
+    const RideDetails d = detailsOf(line);
+    facts.add(*key, {d.ascent, d.moving});
+  });
+  facts.sort();
+  return facts;
+}
+
+TrainingStats::TrainingStats(std::string_view rider, const StatsRange& range, FactsByKey facts)
+    : rider_(rider), everyRider_(trimBlanks(rider).empty()), range_(range), facts_(std::move(facts)) {}
+
+Ride TrainingStats::rideWithFacts(std::span<const std::string_view> rec) {
+  Ride ride = rideOf(rec);
+  if (facts_.empty()) return ride;
+  if (const RideFacts* f = facts_.take(recordKey(rec.first(details::recordFields)))) {
+    ride.climb = f->climb;
+    ride.moving = f->moving;
+  }
+  return ride;
+}
 
 bool TrainingStats::inRange(const Date& d) const {
   const sys_days day{d};
@@ -194,7 +197,7 @@ bool TrainingStats::inRange(const Date& d) const {
 void TrainingStats::add(std::span<const std::string_view> rec) {
   if (!everyRider_ && !namematch(rider_, rec[0])) return;
   ++riderRecords_;
-  const Ride ride = rideOf(rec);
+  const Ride ride = rideWithFacts(rec);
   if (!ride.date) {
     undated_.add(ride);
   } else if (inRange(*ride.date)) {
@@ -219,8 +222,8 @@ std::vector<StatsRow> TrainingStats::rows() const {
 }
 
 TrainingStats readStats(InFile& file, std::string_view rider, const StatsRange& range,
-                        const std::function<void()>& between) {
-  TrainingStats stats(rider, range);
+                        const std::function<void()>& between, FactsByKey facts) {
+  TrainingStats stats(rider, range, std::move(facts));
   RecordReader in(file);
   while (!in.atEnd()) {
     if (between) between();

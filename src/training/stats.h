@@ -1,7 +1,8 @@
 // Training statistics: the rides of one rider (or of all) summed up per
 // week, month or year. This is the arithmetic only, without a screen: the
-// dates as people type them, the periods, the sums of a period and one pass
-// over a training file. The screen and the printout build on it.
+// periods, the sums of a period and one pass over a training file (the
+// dates as people type them are the data-file format's). The screen and
+// the printout build on it.
 #pragma once
 
 #include <chrono>
@@ -13,20 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/dates.h"
+#include "datafile/details.h"
 #include "platform/files.h"
 
 namespace zk {
-
-using Date = std::chrono::year_month_day;
-
-// A date as people type it: day.month.year with one or two digits for day
-// and month and two or four for the year ("05.04.2026", "5.4.2026",
-// "5.4.26"), blanks around it. Two-digit years 00-79 are 20xx, 80-99 19xx;
-// four-digit years start at 1000. Nothing for any other text, and for a day
-// the calendar lacks (31.04.).
-std::optional<Date> readDate(std::string_view text);
-// dd.mm.yyyy.
-std::string dateText(const Date& d);
 
 enum class Division { week, month, year };
 
@@ -59,13 +51,25 @@ int periodOf(Division division, const Date& date);
 // The period's label: "KW 14/2026", "04/2026", "2026".
 std::string periodLabel(Division division, int period);
 
-// One ride as the statistics take it from a training record.
+// One ride as the statistics take it from a training record, and from its
+// line in the details beside the training file where it has one.
 struct Ride {
   std::optional<Date> date;
   double km = 0;
   double speed = 0;
   std::optional<double> cadence;  // none for a blank field
+  std::optional<double> climb;    // metres up
+  std::optional<double> moving;   // seconds of riding
 };
+
+// What the statistics take from a ride's details.
+struct RideFacts {
+  std::optional<double> climb, moving;
+};
+using FactsByKey = DetailsByKey<RideFacts>;
+// Reads the details file beside a training file; a line cut short at its
+// end is none. Between the lines calls `between`.
+FactsByKey readFacts(InFile& details, const std::function<void()>& between = {});
 // The ride of a training record (name, date, distance, speed, cadence,
 // remark); the figures read as everywhere in the program ("12,5" is 12).
 Ride rideOf(std::span<const std::string_view> rec);
@@ -74,12 +78,18 @@ Ride rideOf(std::span<const std::string_view> rec);
 struct PeriodSums {
   long rides = 0;
   double km = 0;
-  // Rides with a distance and a speed above 0: their kilometres and hours.
-  double timedKm = 0, hours = 0;
+  // The riding time: a ride's moving time from its details, else its
+  // distance over its speed (when both are above 0).
+  double hours = 0;
+  // The rides with a distance and such a time: their kilometres and hours.
+  double timedKm = 0, speedHours = 0;
   // Rides whose cadence field is not blank.
   long cadences = 0;
   double cadenceSum = 0;
   double longest = 0;
+  // Rides whose details know their climbing.
+  long climbs = 0;
+  double climb = 0;
 
   void add(const Ride& ride);
   // Kilometres over hours of the timed rides; nothing without one.
@@ -100,8 +110,9 @@ inline constexpr std::string_view undatedLabel = "ohne lesbares Datum";
 // periods are kept, so a file of any length needs the same memory.
 class TrainingStats {
  public:
-  // A blank rider takes the rides of every rider.
-  TrainingStats(std::string_view rider, const StatsRange& range);
+  // A blank rider takes the rides of every rider; facts are the details
+  // of the rides by the key of their records.
+  TrainingStats(std::string_view rider, const StatsRange& range, FactsByKey facts = {});
   // A record of the training file: counted when it is the rider's and its
   // date is in the range; a ride without a readable date always is.
   void add(std::span<const std::string_view> rec);
@@ -112,9 +123,13 @@ class TrainingStats {
   // The rider's records in the file, whatever their date.
   long riderRecords() const { return riderRecords_; }
   const StatsRange& range() const { return range_; }
+  // Whether a ride counted knows its climbing (from its details): then the
+  // statistics show a column of it.
+  bool climbing() const { return total_.climbs > 0; }
 
  private:
   bool inRange(const Date& d) const;
+  Ride rideWithFacts(std::span<const std::string_view> rec);
 
   std::string rider_;
   bool everyRider_;
@@ -126,11 +141,12 @@ class TrainingStats {
   PeriodSums* last_ = nullptr;
   PeriodSums undated_, total_;
   long riderRecords_ = 0;
+  FactsByKey facts_;
 };
 
 // Reads the training file once, from start to end; between the records
 // calls `between` (a request to end the program is looked for there).
 TrainingStats readStats(InFile& file, std::string_view rider, const StatsRange& range,
-                        const std::function<void()>& between = {});
+                        const std::function<void()>& between = {}, FactsByKey facts = {});
 
 }  // namespace zk

@@ -17,7 +17,7 @@ namespace zk {
 namespace {
 
 constexpr int width = sheetColumns;
-constexpr int barWidth = width - statscols::figures - 1;
+constexpr int barWidth(bool climbing) { return width - statscols::figuresWidth(climbing) - 1; }
 // The column head and its rule.
 constexpr int headLines = 2;
 
@@ -27,8 +27,8 @@ void printRow(PrintStream& ps, const std::string& text) {
   printLine(ps, {{1, std::string_view(text).substr(0, static_cast<std::size_t>(width))}});
 }
 
-void printHead(PrintStream& ps) {
-  printLine(ps, {{1, statsHead()}});
+void printHead(PrintStream& ps, bool climbing) {
+  printLine(ps, {{1, statsHead(climbing)}});
   printRule(ps, 1, width);
 }
 
@@ -39,7 +39,7 @@ std::size_t rowsOnSheet(const PrintStream& ps) {
   return static_cast<std::size_t>(std::max(0, sheetLines - ps.sheetLine() - headLines - 1));
 }
 
-void printRows(PrintStream& ps, std::span<const StatsRow> rows) {
+void printRows(PrintStream& ps, std::span<const StatsRow> rows, bool climbing) {
   while (!rows.empty()) {
     const std::size_t n = std::min(rows.size(), rowsOnSheet(ps));
     if (n == 0) {
@@ -48,8 +48,8 @@ void printRows(PrintStream& ps, std::span<const StatsRow> rows) {
     }
     const auto sheet = rows.first(n);
     const double largest = largestKm(sheet);
-    printHead(ps);
-    for (const auto& r : sheet) printRow(ps, statsLine(r, largest, barWidth));
+    printHead(ps, climbing);
+    for (const auto& r : sheet) printRow(ps, statsLine(r, largest, barWidth(climbing), climbing));
     rows = rows.subspan(n);
     if (!rows.empty()) ps.newSheet();
   }
@@ -66,15 +66,15 @@ void statsprint(Kit& kit, const TrainingStats& stats, std::string_view ridername
   printLine(ps, {{10, "Zeitraum: " + rangeText(stats.range())}});
   ps.newline();
   const std::vector<StatsRow> rows = stats.rows();
-  printRows(ps, rows);
+  printRows(ps, rows, stats.climbing());
   // The totals stay with the last rows; on a sheet of their own they get the
   // column head again.
   if (!ps.fits(2 + 1)) {
     ps.newSheet();
-    printHead(ps);
+    printHead(ps, stats.climbing());
   }
   printRule(ps, 1, width);
-  printRow(ps, statsFigures(totalLabel, stats.total()));
+  printRow(ps, statsFigures(totalLabel, stats.total(), stats.climbing()));
   ps.finish();
 }
 

@@ -1,6 +1,7 @@
 // The training statistics on the screen: the period box, then the table of
 // the periods with their bars, scrolled with the cursor keys.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/keys.h"
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
@@ -23,7 +25,7 @@ namespace {
 // The table from column 3 to 78; up to 12 rows from row 9, the rule and the
 // totals under the last row shown, the rows shown on row 23.
 constexpr int textCol = 3, textWidth = 76, firstRow = 9, pageRows = 12, infoRow = 23;
-constexpr int barWidth = textWidth - statscols::figures - 1;
+constexpr int barWidth(bool climbing) { return textWidth - statscols::figuresWidth(climbing) - 1; }
 
 std::string fitted(std::string text) {
   text.resize(textWidth, ' ');
@@ -32,7 +34,8 @@ std::string fitted(std::string text) {
 
 class StatsScreen {
  public:
-  StatsScreen(Kit& kit, const TrainingStats& stats) : kit_(kit), rows_(stats.rows()), total_(stats.total()) {}
+  StatsScreen(Kit& kit, const TrainingStats& stats)
+      : kit_(kit), rows_(stats.rows()), total_(stats.total()), climbing_(stats.climbing()) {}
   void draw();
   // False when the statistics end (ESC).
   bool handle(int key);
@@ -45,6 +48,7 @@ class StatsScreen {
   Kit& kit_;
   std::vector<StatsRow> rows_;
   PeriodSums total_;
+  bool climbing_;
   int top_ = 0;
 };
 
@@ -54,9 +58,11 @@ void StatsScreen::draw() {
       std::span<const StatsRow>(rows_).subspan(static_cast<std::size_t>(top_), static_cast<std::size_t>(shown()));
   const double largest = largestKm(page);
   int row = firstRow;
-  for (const auto& r : page) printAt(kit_, row++, textCol, fitted(statsLine(r, largest, barWidth)));
+  for (const auto& r : page) {
+    printAt(kit_, row++, textCol, fitted(statsLine(r, largest, barWidth(climbing_), climbing_)));
+  }
   printAt(kit_, row++, textCol, std::string(textWidth, '-'));
-  printAt(kit_, row++, textCol, fitted(statsFigures(totalLabel, total_)));
+  printAt(kit_, row++, textCol, fitted(statsFigures(totalLabel, total_, climbing_)));
   std::string info;
   if (count() > pageRows) {
     info =
@@ -92,11 +98,24 @@ void showHeading(Kit& kit, std::string_view ridername, const StatsRange& range) 
   printAt(kit, 8, textCol, std::string(textWidth, '-'));
 }
 
+// The details beside the training file, when it has them.
+FactsByKey factsOfFile(Kit& kit, std::string_view file) {
+  std::optional<InFile> details;
+  try {
+    details.emplace(kit.host.disk(), companionName(file));
+  } catch (const RuntimeError& e) {
+    if (e.number == err::fileNotFound) return {};
+    throw;
+  }
+  return readFacts(*details, [&] { kit.host.checkQuit(); });
+}
+
 TrainingStats statsOfFile(Kit& kit, std::string_view file, std::string_view rider, const StatsRange& range) {
   InFile f(kit.host.disk(), file);
-  // No key is waited for while the file is read: a request to end the
+  // No key is waited for while the files are read: a request to end the
   // program is looked for between the records.
-  return readStats(f, rider, range, [&] { kit.host.checkQuit(); });
+  return readStats(
+      f, rider, range, [&] { kit.host.checkQuit(); }, factsOfFile(kit, file));
 }
 
 }  // namespace
@@ -129,6 +148,8 @@ void trainstats(Kit& kit, std::string& ridername, std::string& loadedfile, std::
   } else if (stats.total().rides == 0) {
     notice(kit, "Im gewählten Zeitraum"_cp, "keine Fahrt vorhanden !");
   } else {
+    // The column of the climbing when the rides' details know it.
+    if (stats.climbing()) printAt(kit, 7, textCol, statsHead(true));
     StatsScreen screen(kit, stats);
     showStatus(kit, texts::statsStatus);
     do {

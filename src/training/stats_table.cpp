@@ -35,17 +35,20 @@ std::string hoursText(double hours) {
 
 }  // namespace
 
-std::string statsHead() {
-  return left("Zeitraum", statscols::label) + column("Fahrten", 7) + column("km", 9) + column("Zeit", 8) +
-         column("km/h", 6) + column("TF", 4) + column("längste"_cp, 8);
+std::string statsHead(bool climbing) {
+  return left("Zeitraum", statscols::label) + column("Fahrten", 7) + column("km", 9) +
+         (climbing ? column("Hm", statscols::climb) : "") + column("Zeit", 8) + column("km/h", 6) + column("TF", 4) +
+         column("längste"_cp, 8);
 }
 
-std::string statsFigures(std::string_view label, const PeriodSums& sums) {
+std::string statsFigures(std::string_view label, const PeriodSums& sums, bool climbing) {
   const auto speed = sums.speed();
   const auto cadence = sums.cadence();
+  const std::string climb = sums.climbs > 0 ? picture(sums.climb, "######") : "";
   return left(label, statscols::label) + column(std::to_string(sums.rides), 7) +
-         column(picture(sums.km, "######.#"), 9) + column(sums.hours > 0 ? hoursText(sums.hours) : "", 8) +
-         column(speed ? picture(*speed, "###.#") : "", 6) + column(cadence ? picture(*cadence, "###") : "", 4) +
+         column(picture(sums.km, "######.#"), 9) + (climbing ? column(climb, statscols::climb) : "") +
+         column(sums.hours > 0 ? hoursText(sums.hours) : "", 8) + column(speed ? picture(*speed, "###.#") : "", 6) +
+         column(cadence ? picture(*cadence, "###") : "", 4) +
          column(sums.rides > 0 ? picture(sums.longest, "#####.#") : "", 8);
 }
 
@@ -67,8 +70,8 @@ double largestKm(std::span<const StatsRow> rows) {
   return largest;
 }
 
-std::string statsLine(const StatsRow& row, double largest, int barWidth) {
-  std::string line = statsFigures(row.label, row.sums);
+std::string statsLine(const StatsRow& row, double largest, int barWidth, bool climbing) {
+  std::string line = statsFigures(row.label, row.sums, climbing);
   if (row.dated) line += ' ' + statsBar(row.sums.km, largest, barWidth);
   return std::string(trimRight(line));
 }

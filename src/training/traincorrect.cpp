@@ -2,6 +2,8 @@
 // input form or deleted.
 #include <string>
 
+#include "datafile/details.h"
+#include "datafile/detailsfile.h"
 #include "datafile/recordfile.h"
 #include "forms/recordlist.h"
 #include "platform/text.h"
@@ -39,6 +41,9 @@ void traincorrect(Kit& kit, std::string& loadedfile) {
       .form = {trainform::fields, [&](std::string_view heading) { trainform::draw(kit, heading); }},
   };
   RecordFile file(kit.host.disk().resolve(loadedfile), trainform::fieldCount, [&] { kit.host.checkQuit(); });
+  // A ride's details follow its record.
+  RideDetailsInStep details(kit.host.disk().resolve(companionName(loadedfile)));
+  file.keepInStep(&details);
   correctRecords(kit, loadedfile, file, look);
 }
 

@@ -62,6 +62,7 @@ wrong=("--bogus" "-x" "--HELP" "--help=1" "-${esc}[31m")
 case "$name" in
   zirkano) wrong+=("datei" "datei --help") ;;
   zirkano-helpc) wrong+=("" "quelle" "--strict" "quelle ausgabe zuviel" "--strict quelle ausgabe --bogus") ;;
+  zirkano-export) wrong+=("" "a.tra b.tou" "daten.csv" "a.tra --bogus") ;;
 esac
 for row in "${wrong[@]}"; do
   read -ra args <<<"$row"

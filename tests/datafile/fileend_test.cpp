@@ -208,6 +208,42 @@ TEST_P(FileEnd, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(dir.read("T.TRA"), c.bytes);
 }
 
+// A run taken back, before or after its records reached the disk, leaves
+// every byte as it was and lets the file go; the next run appends as if
+// there had been none.
+TEST_P(FileEnd, RolledBackRunLeavesTheFileAsItWas) {
+  const auto& c = GetParam();
+  if (c.refused != 0) return;
+  for (const bool synced : {false, true}) {
+    dir.write("T.TRA", c.bytes);
+    {
+      RecordAppender out(dir.path / "T.TRA");
+      out.append(encodeRecord(neu));
+      out.append(encodeRecord(anna));
+      if (synced) out.sync();
+      out.rollback();
+      EXPECT_FALSE(out.left());
+      EXPECT_EQ(dir.read("T.TRA"), c.bytes) << synced;
+      // The lock is free again.
+      UniqueFd other(::open((dir.path / "T.TRA").c_str(), O_RDWR | O_CLOEXEC));
+      EXPECT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0) << synced;
+    }
+    saverecord(disk, "T.TRA", neu);
+    EXPECT_EQ(dir.read("T.TRA"), c.kept + c.added + neuBytes + (c.mark ? "\x1A" : "")) << synced;
+  }
+}
+
+TEST(RecordAppender, RolledBackNewFileIsRemoved) {
+  test::TempDir dir;
+  RecordAppender out(dir.path / "NEU.TRA");
+  out.append(encodeRecord(neu));
+  out.sync();
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "NEU.TRA"));
+  out.rollback();
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "NEU.TRA"));
+  out.finish();  // nothing left to do
+}
+
 // Each appender leaves the end of the file as the reader finds it, and the
 // next one handed that end appends as one that reads the file would: a
 // run without records (as a check before appending), then two records.

@@ -294,10 +294,10 @@ TEST_F(RewriteFixture, AFolderThatCannotBeWrittenLeavesTheFileAsItWas) {
 struct Steps : Companion {
   const RewriteFixture& fixture;
   std::vector<std::string> steps;
-  bool failToPrepare = false;
+  bool failToPrepare = false, failToCommit = false;
   explicit Steps(const RewriteFixture& f) : fixture(f) {}
   void lock() override { steps.push_back("lock"); }
-  void record(std::span<const std::string> before, const std::vector<std::string>* after) override {
+  void record(std::span<const std::string> before, const std::vector<std::string>* after, std::size_t) override {
     steps.push_back("record " + before[0] + " -> " + (after ? (*after)[0] : std::string("removed")));
   }
   void prepare() override {
@@ -305,7 +305,11 @@ struct Steps : Companion {
     steps.push_back(fixture.now() == threeRides ? "prepare" : "prepare too late");
     if (failToPrepare) raiseError(err::diskFull);
   }
-  void commit() override { steps.push_back(fixture.now() == threeRides ? "commit too early" : "commit"); }
+  void commit() override {
+    steps.push_back(fixture.now() == threeRides ? "commit too early" : "commit");
+    if (failToCommit) raiseError(err::diskFull);
+  }
+  void release() noexcept override { steps.push_back("release"); }
 };
 
 TEST_F(RewriteFixture, ACompanionIsToldEveryStepInOrder) {
@@ -315,7 +319,7 @@ TEST_F(RewriteFixture, ACompanionIsToldEveryStepInOrder) {
   file.keepInStep(&companion);
   ASSERT_EQ(file.replace(file.record(1), corrected), Outcome::done);
   EXPECT_EQ(companion.steps,
-            (std::vector<std::string>{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "commit"}));
+            (std::vector<std::string>{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "commit", "release"}));
   companion.steps.clear();
   dir.write("LOG.TRA", threeRides);
   file.reread();
@@ -335,15 +339,21 @@ TEST_F(RewriteFixture, ACompanionHearsNothingOfARefusedChange) {
 }
 
 TEST_F(RewriteFixture, ACompanionThatFailsLeavesTheDataFileAsItWas) {
-  dir.write("LOG.TRA", threeRides);
-  RecordFile file(path(), 6);
-  Steps companion(*this);
-  companion.failToPrepare = true;
-  file.keepInStep(&companion);
-  EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected));
-  EXPECT_EQ(companion.steps.back(), "prepare");
-  EXPECT_EQ(now(), threeRides);
-  EXPECT_FALSE(fs::exists(dir.path / "LOG.BAK"));
+  // Failing to prepare, the data file's new version is dropped; failing to
+  // commit, its old version is taken back from the backup.
+  for (const bool atCommit : {false, true}) {
+    dir.write("LOG.TRA", threeRides);
+    RecordFile file(path(), 6);
+    Steps companion(*this);
+    (atCommit ? companion.failToCommit : companion.failToPrepare) = true;
+    file.keepInStep(&companion);
+    EXPECT_RUNTIME_ERROR(err::diskFull, file.replace(file.record(1), corrected));
+    std::vector<std::string> steps{"lock", "record Bernd Meier -> Bernd Meier", "prepare", "release"};
+    if (atCommit) steps.insert(steps.begin() + 3, "commit");
+    EXPECT_EQ(companion.steps, steps);
+    EXPECT_EQ(now(), threeRides) << atCommit;
+    EXPECT_FALSE(fs::exists(dir.path / "LOG.BAK")) << atCommit;
+  }
 }
 
 // ---- writers that waited for the lock ------------------------------------------------
@@ -357,7 +367,7 @@ struct Holding : Companion {
     [[maybe_unused]] auto w = ::write(told, &b, 1);
     ::usleep(300 * 1000);
   }
-  void record(std::span<const std::string>, const std::vector<std::string>*) override {}
+  void record(std::span<const std::string>, const std::vector<std::string>*, std::size_t) override {}
   void prepare() override {}
   void commit() override {}
 };

@@ -447,6 +447,17 @@ save_name() {
   wait_gone "Dateiname"
 }
 
+# statistics_for NAME: "Datei-Trainingsergebnisse" > "Statistik" for the
+# rider NAME, up to the box of the period.
+statistics_for() {
+  step a "Datei-Trainingsergebnisse"
+  step d "Statistik"
+  send s
+  wait_for "Name (Radfahrer) eingeben"
+  type_at 11 42 "$1" Enter
+  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+}
+
 # Whether another program holds the lock of file $1.
 locked() { ! flock -n "$1" true; }
 
@@ -554,12 +565,7 @@ scenario_training_statistics_by_week() {
   step e "Drucker     ON"
   send d
   wait_gone "Drucker     ON"
-  step a "Datei-Trainingsergebnisse"
-  step d "Statistik"
-  send s
-  wait_for "Name (Radfahrer) eingeben"
-  type_at 11 42 "Anna Berg" Enter
-  wait_for "Zeitraum (von-bis), Einteilung W/M/J"
+  statistics_for "Anna Berg"
   expect_line 14 "ganze Datei M"
   # The first character replaces the proposal.
   type_at 14 53 W Enter
@@ -591,6 +597,111 @@ scenario_training_statistics_by_week() {
   grep -qa "^KW 02/2026               1     10.0" "$prn" || fail "printout lacks week 2"
   grep -qa "^ohne lesbares Datum      1     15.0" "$prn" || fail "printout lacks the undated ride"
   grep -qa "^Summe                   21   2115.0   84:00" "$prn" || fail "printout lacks the totals"
+  ends_on_sigterm
+}
+
+# The command-line tools beside the program in the build tree.
+e2e_tools() { echo "$(dirname "$E2E_PROGRAM")/tools"; }
+
+# A GPX ride of Anna in May 2026 on day $1: 0.2 degrees north (22.2 km) in
+# 40 minutes of riding and a break of 30, from 500 m up to 620 and down to
+# 540.
+season_ride() {
+  cat <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="e2e" xmlns="http://www.topografix.com/GPX/1/1">
+  <trk><name>Runde am $1. Mai</name><trkseg>
+    <trkpt lat="48.0" lon="11.0"><ele>500</ele><time>2026-05-$1T16:00:00Z</time></trkpt>
+    <trkpt lat="48.1" lon="11.0"><ele>620</ele><time>2026-05-$1T16:20:00Z</time></trkpt>
+    <trkpt lat="48.1" lon="11.0"><ele>620</ele><time>2026-05-$1T16:50:00Z</time></trkpt>
+    <trkpt lat="48.2" lon="11.0"><ele>540</ele><time>2026-05-$1T17:10:00Z</time></trkpt>
+  </trkseg></trk>
+</gpx>
+EOF
+}
+
+# Half an hour on the trainer: no kilometres, its time only in its details.
+trainer_ride() {
+  cat <<'EOF'
+<TrainingCenterDatabase><Activities><Activity Sport="Biking"><Id>2026-05-20T18:00:00Z</Id>
+  <Lap StartTime="2026-05-20T18:00:00Z"><TotalTimeSeconds>1800</TotalTimeSeconds>
+    <DistanceMeters>0</DistanceMeters><Cadence>92</Cadence></Lap>
+</Activity></Activities></TrainingCenterDatabase>
+EOF
+}
+
+# A track over a pass: 11.1 km, 258 m up, 57 m down, 858 m at the top.
+pass_track() {
+  cat <<'EOF'
+<gpx version="1.1"><trk><name>Über den Kesselberg</name><trkseg>
+  <trkpt lat="47.60" lon="11.35"><ele>600</ele><time>2026-06-14T08:00:00Z</time></trkpt>
+  <trkpt lat="47.65" lon="11.35"><ele>858</ele><time>2026-06-14T08:40:00Z</time></trkpt>
+  <trkpt lat="47.70" lon="11.35"><ele>801</ele><time>2026-06-14T09:10:00Z</time></trkpt>
+</trkseg></trk></gpx>
+EOF
+}
+
+# The season's rides, the trainer and the pass imported before the
+# program is used.
+import_season() {
+  local import
+  import="$(e2e_tools)/import/zirkano-import"
+  mkdir "$E2E_WORK/fahrten"
+  for d in 04 11 18 25; do season_ride "$d" >"$E2E_WORK/fahrten/2026-05-$d.gpx"; done
+  trainer_ride >"$E2E_WORK/fahrten/rolle.tcx"
+  pass_track >"$E2E_WORK/kessel.gpx"
+  (cd "$E2E_WORK" && TZ=Europe/Berlin "$import" --fahrer 'Anna Berg' SAISON.TRA fahrten >/dev/null) ||
+    fail "rides not imported"
+  [ -s "$E2E_WORK/SAISON.TRD" ] || fail "no details beside the training file"
+  (cd "$E2E_WORK" && TZ=Europe/Berlin "$import" touren.tou kessel.gpx >/dev/null) || fail "tour not imported"
+}
+
+scenario_imported_season_climbing_and_tour() {
+  describe "a season of rides imported: climbing and riding times in the statistics; a tour from a track; the CSV"
+  start xterm-256color
+  import_season
+  welcome_then_status
+  statistics_for "Anna Berg"
+  send Enter
+  wait_gone "Zeitraum (von-bis)"
+  load_first_file "SAISON  .TRA"
+  send Right
+  step Enter "Trainingsstatistik für Anna Berg"
+  # Four rides of 40 minutes and half an hour on the trainer: 3:10 (their
+  # kilometres over their speed would give 2:40); 4 x 120 m climbed.
+  expect_line 7 "Zeitraum           Fahrten       km     Hm    Zeit  km/h  TF längste"
+  expect_line 9 "05/2026                  5     88.8    480    3:10  33.3  92    22.2 ███████"
+  expect_line 11 "Summe                    5     88.8    480    3:10  33.3  92    22.2"
+  step Escape "Prg-Ende"
+  # The tour from the track, found by its length.
+  step a "Datei-Radtouren"
+  step r "Suche nach"
+  step s "Länge in km"
+  send Down Down Down Down Down Enter
+  wait_for "Länge in km eingeben"
+  send "<30" Enter
+  wait_gone "Länge in km eingeben"
+  load_first_file "TOUREN  .TOU"
+  send Right
+  step Enter "Weitersuchen (j/n)"
+  expect_present "Strecke   : Über den Kesselberg"
+  expect_present "Länge [km]:  11.1             wann gefahren:      14.06.2026"
+  expect_present "weitere Infos: Anstieg 258 m, Abstieg 57 m, Höhe max. 858 m"
+  expect_present "kessel.gpx"
+  step n "Kein entsprechender (mehr)"
+  send x
+  wait_gone "Kein entsprechender (mehr)"
+  wait_for "Prg-Ende"
+  # The season as CSV, as a spreadsheet reads it.
+  (cd "$E2E_WORK" && "$(e2e_tools)/export/zirkano-export" SAISON.TRA >saison.csv) || fail "no CSV"
+  python3 - "$E2E_WORK/saison.csv" <<'EOF' || fail "the CSV does not read back"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert len(rows) == 5, rows
+assert rows[0]["Datum"] == "2026-05-04" and rows[0]["Anstieg (m)"] == "120", rows[0]
+assert rows[0]["Fahrzeit (s)"] == "2400" and rows[0]["Gesamtzeit (s)"] == "4200", rows[0]
+assert rows[4]["km"] == "0.0" and rows[4]["Fahrzeit (s)"] == "1800", rows[4]
+EOF
   ends_on_sigterm
 }
 
@@ -687,6 +798,52 @@ scenario_correct_ride_and_tour() {
   wait_for "F10-Abbruch"
   grep -qa '"1234"\|" 1234"' "$E2E_WORK/touren.tou" || fail "tour length not saved"
   [ -f "$E2E_WORK/touren.bak" ] || fail "no backup of the tours"
+  ends_on_sigterm
+}
+
+scenario_correct_imported_rides_with_details() {
+  describe "two imported rides: one's distance corrected keeps its climbing, the other deleted with its details"
+  start xterm-256color
+  mkdir "$E2E_WORK/fahrten"
+  for d in 04 11; do season_ride "$d" >"$E2E_WORK/fahrten/2026-05-$d.gpx"; done
+  (cd "$E2E_WORK" && TZ=Europe/Berlin "$(e2e_tools)/import/zirkano-import" --fahrer 'Anna Berg' SAISON.TRA fahrten \
+    >/dev/null) || fail "rides not imported"
+  welcome_then_status
+  step a "Datei-Trainingsergebnisse"
+  step d "Korrektur"
+  send k
+  wait_gone "Korrektur"
+  load_first_file "SAISON  .TRA"
+  send Right
+  step Enter "Korrektur der Datei SAISON.TRA"
+  send Home
+  wait_line 23 "Datensatz 1 von 2"
+  step Enter "Korrektur Datensatz 1 von 2"
+  expect_line 12 "[km] :  22.2"
+  wait_cursor 8 37
+  send Down
+  wait_cursor 10 49
+  send Down
+  type_at 12 62 Space 3 0 ,
+  send 5 Escape
+  wait_for "Änderung speichern (j/n)"
+  step j "Korrektur der Datei SAISON.TRA"
+  send End
+  wait_line 23 "Datensatz 2 von 2"
+  step DC "Datensatz löschen (j/n)"
+  send j
+  wait_line 23 "Datensatz 1 von 1"
+  send Escape
+  wait_gone "Korrektur der Datei"
+  wait_for "F10-Abbruch"
+  [ "$(grep -c . "$E2E_WORK/SAISON.TRD")" = 1 ] || fail "the deleted ride's details stayed: $(cat "$E2E_WORK/SAISON.TRD")"
+  (cd "$E2E_WORK" && "$(e2e_tools)/export/zirkano-export" SAISON.TRA >saison.csv) || fail "no CSV"
+  python3 - "$E2E_WORK/saison.csv" <<'EOF' || fail "the corrected ride lost its details: $(cat "$E2E_WORK/saison.csv")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert len(rows) == 1, rows
+assert rows[0]["km"] == "30.5" and rows[0]["Anstieg (m)"] == "120", rows[0]
+EOF
   ends_on_sigterm
 }
 

@@ -200,6 +200,119 @@ TEST(Impossible, DatesAndRidesThatCannotBe) {
   }
 }
 
+TEST(IsoStart, LocalTimeWithItsOffsetFromUtc) {
+  constexpr std::int64_t summer = 1717236000;  // 2024-06-01T10:00:00Z
+  constexpr std::int64_t winter = 1704103200;  // 2024-01-01T10:00:00Z
+  struct Case {
+    const char* zone;
+    std::int64_t time;
+    bool localclock;
+    const char* iso;
+  };
+  const Case cases[] = {
+      {"UTC", summer, false, "2024-06-01T10:00:00+00:00"},
+      {"Europe/Berlin", summer, false, "2024-06-01T12:00:00+02:00"},
+      {"Europe/Berlin", winter, false, "2024-01-01T11:00:00+01:00"},
+      {"America/New_York", summer, false, "2024-06-01T06:00:00-04:00"},
+      {"Asia/Kolkata", summer, false, "2024-06-01T15:30:00+05:30"},
+      // A device that knew only its local time: that time, no offset.
+      {"Europe/Berlin", summer, true, "2024-06-01T10:00:00"},
+  };
+  for (const Case& c : cases) {
+    ZoneGuard zone(c.zone);
+    EXPECT_EQ(isoStart(c.time, c.localclock), c.iso) << c.zone;
+  }
+}
+
+TEST(DetailLine, KeyOfTheRecordAndWhatTheDeviceMeasured) {
+  ZoneGuard zone("Europe/Berlin");
+  Activity a;
+  a.start = 1717236000;
+  a.measured.elapsed = 5600;
+  a.measured.moving = 5482.5;
+  a.measured.ascent = 449.6;
+  a.measured.descent = 440;
+  a.measured.hrAvg = 141.7;
+  a.measured.hrMax = 178;
+  a.measured.maxSpeed = 15.25;  // m/s: 54.9 km/h
+  const std::vector<std::string> record = recordFields(a, "Anna Berg", std::nullopt, "x");
+  // The key of those six fields, worked out by a separate script.
+  EXPECT_EQ(record, (std::vector<std::string>{"Anna Berg                ", "01.06.2024", "  0.0", "    ", "  ",
+                                              "x                         "}));
+  EXPECT_EQ(detailLine(record, a, "Fahrt \"Nord\".fit"),
+            "\"5edf75f713647208\",\"2024-06-01T12:00:00+02:00\",\"5600\",\"5482.5\",\"450\",\"440\",\"142\","
+            "\"178\",\"\",\"\",\"54.9\",\"Fahrt 'Nord'.fit\"\r\n");
+}
+
+TEST(ClimbText, TheWordsThatFitFortySevenCharacters) {
+  struct Case {
+    std::optional<double> ascent, descent, highest;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12, 11, 8, "Anstieg 12 m, Abstieg 11 m, höchster Punkt 8 m"},
+      {834, 780, 876, "Anstieg 834 m, Abstieg 780 m, Höhe max. 876 m"},
+      {1234, 1180, 876, "Anstieg 1234 m, Abstieg 1180 m, Höhe max. 876 m"},
+      {1234, 1180, 2758, "Anst. 1234 m, Abst. 1180 m, Höhe max. 2758 m"},
+      {12345, 12345, -430, "Anst. 12345 m, Abst. 12345 m, Höhe max. -430 m"},
+      {299.4, 287.5, std::nullopt, "Anstieg 299 m, Abstieg 288 m"},
+      {std::nullopt, std::nullopt, 212.6, "höchster Punkt 213 m"},
+      {std::nullopt, std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    Measured m;
+    m.ascent = c.ascent;
+    m.descent = c.descent;
+    m.highest = c.highest;
+    EXPECT_EQ(climbText(m), c.text);
+    EXPECT_LE(cp437::fromUtf8(climbText(m)).size(), 47u) << c.text;
+  }
+}
+
+TEST(TourFields, LengthNameDayClimbingAndFileTheRestForTheUser) {
+  ZoneGuard zone("Europe/Berlin");
+  Activity a;
+  a.start = 1717236000;
+  a.distance = 123456;
+  a.name = "Donau \"Ulm - Passau\" mit dem Rad, erster Teil bis Regensburg und weiter";
+  a.measured.ascent = 834;
+  a.measured.descent = 780;
+  a.measured.highest = 876;
+  std::vector<std::string> expect;
+  for (std::size_t w : tourWidths) expect.emplace_back(w, ' ');
+  expect[2] = "Donau 'Ulm - Passau' mit dem Rad, erster Teil bis Re";
+  expect[4] = "123.5";
+  expect[5] = "     01.06.2024";
+  expect[10] = "Anstieg 834 m, Abstieg 780 m, H\x94he max. 876 m  ";
+  expect[11] = "donau-2024.gpx                                 ";
+  EXPECT_EQ(tourFields(a, "donau-2024.gpx"), expect);
+  // A planned route was ridden on no day; a long one is whole kilometres.
+  a.planned = true;
+  a.distance = 2345678;
+  const auto planned = tourFields(a, "x.gpx");
+  EXPECT_EQ(planned[5], std::string(15, ' '));
+  EXPECT_EQ(planned[4], " 2346");
+  EXPECT_EQ(tourFigures(planned), "ohne Datum, 2346 km, Anstieg 834 m, Abstieg 780 m, Höhe max. 876 m");
+  Activity empty;
+  empty.planned = true;
+  EXPECT_EQ(tourFigures(tourFields(empty, "x.gpx")), "ohne Datum, 0.0 km");
+}
+
+TEST(ImpossibleTour, TheDateOfARiddenOneTheLengthOfAny) {
+  ZoneGuard zone("Europe/Berlin");
+  constexpr std::int64_t now = 1717236000;
+  Activity a;
+  a.start = now;
+  a.distance = 3000000;  // a tour of 3000 km is no day's ride, but a tour
+  EXPECT_EQ(impossibleTour(a, now), "");
+  a.start = now + 3 * 86400;
+  EXPECT_EQ(impossibleTour(a, now), "Datum in der Zukunft (04.06.2024)");
+  a.planned = true;  // its times are planned ones
+  EXPECT_EQ(impossibleTour(a, now), "");
+  a.distance = 123456789;
+  EXPECT_EQ(impossibleTour(a, now), "unmögliche Strecke (123457 km)");
+}
+
 TEST(BaseName, WithoutFoldersAndActivityExtensions) {
   EXPECT_EQ(baseName("/home/anna/export/Tour.FIT.GZ"), "Tour");
   EXPECT_EQ(baseName("morgen.gpx"), "morgen");

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "datafile/datafile.h"
+#include "datafile/details.h"
 #include "support/records.h"
 
 namespace zk::test {
@@ -27,6 +30,24 @@ inline std::string statsFixture() {
          statsRide("Anna Schmidt", "5.1.2026", "45", "30", "", "ohne Trittfrequenz") +
          statsRide("Anna Schmidt", "31.02.2026", "20", "20", "70", "Tag gibt es nicht") +
          statsRide("Bernd Meier", "xx", "10", "10", "", "Datum vergessen");
+}
+
+// The details file beside the fixture: Anna's ride of 28.12.2025 rode 90
+// minutes (not the 1.6 h of 40 km at 25) and climbed 350 m; her ride of
+// 2.1.26, which has no speed, rode an hour and climbed 120 m; Bernd's of
+// 3.1.2026 climbed 800 m; a stale line, whose record is gone, 9999 m.
+inline std::string statsDetails() {
+  InFile in(statsFixture());
+  std::vector<std::vector<std::string>> records;
+  while (!atend(in)) records.push_back(readrecord(in, 6));
+  auto line = [&records](std::size_t record, double moving, double climb) {
+    RideDetails d;
+    d.moving = moving;
+    d.ascent = climb;
+    const std::uint64_t key = record < records.size() ? recordKey(records[record]) : 0x0123456789abcdefu;
+    return encodeRecord(detailFields(key, d));
+  };
+  return line(0, 5400, 350) + line(3, 3600, 120) + line(2, 10000, 800) + line(99, 3600, 9999);
 }
 
 }  // namespace zk::test

@@ -75,6 +75,27 @@ TEST_F(StatsFixture, PrintoutByWeekMatchesGolden) {
   test::expectGolden("training/stats_week.prn", printed());
 }
 
+TEST_F(StatsFixture, DetailsBesideTheFileAddTheClimbingAndTheirTimes) {
+  dir.write("LOG.TRD", test::statsDetails());
+  ASSERT_FALSE(stats());
+  test::expectGolden("training/stats_month_climbing.txt", test::screenText(kit.screen));
+  period = "ganze Datei W";
+  printeron = 1;
+  ASSERT_TRUE(stats("{Esc}{Enter}"));
+  test::expectGolden("training/stats_week_climbing.prn", printed());
+  expectWithin80Columns(printed());
+}
+
+TEST_F(StatsFixture, DetailsOfOtherRidesOnlyChangeNothing) {
+  std::string stale;
+  for (const char* key : {"0123456789abcdef", "00000000000000ff"}) {
+    stale += test::quotedrecord({key, "2026-01-05T10:00:00+01:00", "", "3600", "500", "", "", "", "", "", "", "x"});
+  }
+  dir.write("log.trd", stale);  // found whatever its case, as every file
+  ASSERT_FALSE(stats());
+  test::expectGolden("training/stats_month.txt", test::screenText(kit.screen));
+}
+
 TEST_F(StatsFixture, EscAtThePrinterRequestPrintsNothing) {
   printeron = 1;
   ASSERT_TRUE(stats("{Esc}{Esc}"));

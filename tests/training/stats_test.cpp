@@ -243,6 +243,60 @@ TEST_P(FixtureSums, WorkedOutByHand) {
 
 INSTANTIATE_TEST_SUITE_P(Statistics, FixtureSums, ::testing::ValuesIn(sumsCases), test::CaseName());
 
+// With the details beside the file: a ride's moving time instead of its
+// distance over its speed, and its climbing. Anna by month: 12/2025 rode
+// 1.5 + 0.6 h for 52 km (24.76 km/h), 350 m up; 01/2026 1 + 1.5 h for 75
+// km (30 km/h), 120 m up (the ride without speed now has a time); the
+// undated ride as before. The stale line and Bernd's count for nobody.
+TEST(StatsFile, DetailsGiveMovingTimeAndClimbing) {
+  InFile file(test::statsFixture());
+  InFile details(test::statsDetails());
+  const TrainingStats stats =
+      readStats(file, test::pad("Anna Schmidt", 27), *readRange("ganze Datei M"), {}, readFacts(details));
+  const auto rows = stats.rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NEAR(rows[0].sums.hours, 2.1, 1e-9);
+  EXPECT_NEAR(*rows[0].sums.speed(), 52 / 2.1, 1e-9);
+  EXPECT_EQ(rows[0].sums.climb, 350);
+  EXPECT_EQ(rows[0].sums.climbs, 1);
+  EXPECT_NEAR(rows[1].sums.hours, 2.5, 1e-9);
+  EXPECT_NEAR(*rows[1].sums.speed(), 30, 1e-9);
+  EXPECT_EQ(rows[1].sums.climb, 120);
+  EXPECT_EQ(rows[2].sums.climbs, 0);
+  EXPECT_NEAR(stats.total().hours, 5.6, 1e-9);
+  EXPECT_NEAR(*stats.total().speed(), 147 / 5.6, 1e-9);
+  EXPECT_EQ(stats.total().climb, 470);
+  EXPECT_TRUE(stats.climbing());
+}
+
+TEST(StatsFile, ARideOnATrainerCountsItsTimeNotItsSpeed) {
+  // 0 km in 30 minutes beside 20 km in an hour: 1.5 h, 20 km/h.
+  const std::string rides = test::statsRide("Anna", "1.3.2026", "0.0", "0.0", "82", "Rolle") +
+                            test::statsRide("Anna", "2.3.2026", "20", "20", "", "");
+  InFile first(rides);
+  std::vector<std::vector<std::string>> records;
+  while (!atend(first)) records.push_back(readrecord(first, 6));
+  RideDetails trainer;
+  trainer.moving = 1800;
+  trainer.ascent = 4;
+  InFile file(rides);
+  InFile details(encodeRecord(detailFields(recordKey(records[0]), trainer)));
+  const TrainingStats stats = readStats(file, "", StatsRange{}, {}, readFacts(details));
+  EXPECT_NEAR(stats.total().hours, 1.5, 1e-9);
+  EXPECT_NEAR(*stats.total().speed(), 20, 1e-9);
+  EXPECT_EQ(stats.total().climb, 4);
+}
+
+TEST(StatsFile, OnlyStaleLinesChangeNothing) {
+  InFile file(test::statsFixture());
+  InFile details(test::statsDetails());
+  const TrainingStats stats =
+      readStats(file, test::pad("Bernd Meier", 27), *readRange("1.1.2027- M"), {}, readFacts(details));
+  // Bernd's ride with details is outside the range; his undated one has none.
+  EXPECT_FALSE(stats.climbing());
+  EXPECT_NEAR(stats.total().hours, 1, 1e-9);
+}
+
 TEST(StatsFile, RecordsOfTheRiderOutsideTheRangeAreStillHis) {
   InFile file(test::statsFixture());
   const TrainingStats stats = readStats(file, test::pad("Bernd Meier", 27), *readRange("1.1.2027- M"));

@@ -23,13 +23,13 @@ bool isFit(std::string_view b) { return b.size() >= 12 && b.substr(8, 4) == ".FI
 
 // The unpacked bytes: a FIT file is read whole (it is small, and its check
 // sum covers all of it), GPX and TCX piece by piece.
-Decoded decodeUnpacked(HeadInput& in, Format hint, const char* tooBig, InputBuffer& buffer) {
+Decoded decodeUnpacked(HeadInput& in, Format hint, const char* tooBig, InputBuffer& buffer, Purpose purpose) {
   const std::string_view head = in.peek(12);
   if (!in.error().empty()) return {{}, in.error()};
   if (head.empty()) return {{}, "leere Datei"};
-  if (!isFit(head) && hint != Format::fit) return decodeXml(in, hint);
+  if (!isFit(head) && hint != Format::fit) return decodeXml(in, hint, Format::unknown, purpose);
   std::string error;
-  Decoded d = readAll(in, maxFileSize, tooBig, buffer, error) ? decodeFit(buffer.bytes()) : Decoded{{}, error};
+  Decoded d = readAll(in, maxFileSize, tooBig, buffer, error) ? decodeFit(buffer.bytes(), purpose) : Decoded{{}, error};
   if (buffer.capacity() > keptBuffer) buffer.release();
   return d;
 }
@@ -50,32 +50,32 @@ Format formatOf(std::string_view filename) {
   return Format::unknown;
 }
 
-Decoded decode(Input& raw, Format hint, InputBuffer& buffer) {
+Decoded decode(Input& raw, Format hint, InputBuffer& buffer, Purpose purpose) {
   HeadInput in(raw);
   const std::string_view head = in.peek(2);
   if (!in.error().empty()) return {{}, in.error()};
   if (head.empty()) return {{}, "leere Datei"};
-  if (!isGzip(head)) return decodeUnpacked(in, hint, "Datei größer als 512 MB", buffer);
+  if (!isGzip(head)) return decodeUnpacked(in, hint, "Datei größer als 512 MB", buffer, purpose);
   GunzipInput gunzipped(in);
   HeadInput unpacked(gunzipped);
-  return decodeUnpacked(unpacked, hint, "entpackt größer als 512 MB", buffer);
+  return decodeUnpacked(unpacked, hint, "entpackt größer als 512 MB", buffer, purpose);
 }
 
-Decoded decode(std::string_view bytes, Format hint) {
+Decoded decode(std::string_view bytes, Format hint, Purpose purpose) {
   MemoryInput in(bytes);
   InputBuffer buffer;
-  return decode(in, hint, buffer);
+  return decode(in, hint, buffer, purpose);
 }
 
-Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer) {
+Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer, Purpose purpose) {
   FileInput in(path);
   if (!in.isOpen()) return {{}, in.error()};
-  return decode(in, formatOf(path.filename().string()), buffer);
+  return decode(in, formatOf(path.filename().string()), buffer, purpose);
 }
 
-Decoded readActivities(const std::filesystem::path& path) {
+Decoded readActivities(const std::filesystem::path& path, Purpose purpose) {
   InputBuffer buffer;
-  return readActivities(path, buffer);
+  return readActivities(path, buffer, purpose);
 }
 
 bool imported(const Activity& activity, bool allsports) { return allsports || activity.sport == Sport::cycling; }

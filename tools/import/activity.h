@@ -16,6 +16,22 @@ namespace zk::importer {
 
 enum class Sport { cycling, other };
 
+// What a device measured of an activity beyond the training record: its
+// own totals where the file has them, else what its samples give; absent
+// where the file has nothing to give it.
+struct Measured {
+  std::optional<double> elapsed, moving;           // seconds
+  std::optional<double> ascent, descent, highest;  // metres
+  std::optional<double> hrAvg, hrMax;              // beats per minute
+  std::optional<double> powerAvg, powerMax;        // watts
+  std::optional<double> maxSpeed;                  // metres per second
+};
+
+// What a file is read for: rides for a training file (all tracks of a GPX
+// file are one ride, routes and courses none), or tours for a tour file
+// (each track, route, course or activity one tour).
+enum class Purpose { rides, tours };
+
 // One activity of a file (a multisport FIT file holds one per session).
 struct Activity {
   std::int64_t start = 0;   // seconds since 1970-01-01, UTC (or local, see localclock)
@@ -28,6 +44,8 @@ struct Activity {
   std::string name;               // UTF-8; empty when the file names none
   bool datefromfile = false;      // GPX without point times: date from the file's own time, speed unknown
   std::string skip;               // German: why this is no ride to import (no clock time, no laps, ...)
+  Measured measured;
+  bool planned = false;  // a route or course: its times, if any, are no ride's
 };
 
 // What a file gave: its activities, or the reason it was refused. A file
@@ -56,22 +74,22 @@ class InputBuffer;
 Format formatOf(std::string_view filename);
 
 // The decoders, each for the bytes of one unpacked file.
-Decoded decodeFit(std::string_view bytes);
-Decoded decodeGpx(std::string_view bytes);
-Decoded decodeTcx(std::string_view bytes);
+Decoded decodeFit(std::string_view bytes, Purpose purpose = Purpose::rides);
+Decoded decodeGpx(std::string_view bytes, Purpose purpose = Purpose::rides);
+Decoded decodeTcx(std::string_view bytes, Purpose purpose = Purpose::rides);
 
 // Unpacks gzip data when the bytes are such and decodes them. The format is
 // taken from the contents (FIT signature, XML root element); the hint from
 // the name decides only how a file that is neither is reported.
-Decoded decode(std::string_view bytes, Format hint = Format::unknown);
+Decoded decode(std::string_view bytes, Format hint = Format::unknown, Purpose purpose = Purpose::rides);
 // buffer holds a FIT file's bytes while they are decoded; handed in for
 // every file of a run, it keeps its memory (up to keptBuffer bytes) from one
 // file to the next.
-Decoded decode(Input& in, Format hint, InputBuffer& buffer);
+Decoded decode(Input& in, Format hint, InputBuffer& buffer, Purpose purpose = Purpose::rides);
 constexpr std::size_t keptBuffer = std::size_t{16} << 20;
 // Reads and decodes one file.
-Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer);
-Decoded readActivities(const std::filesystem::path& path);
+Decoded readActivities(const std::filesystem::path& path, InputBuffer& buffer, Purpose purpose = Purpose::rides);
+Decoded readActivities(const std::filesystem::path& path, Purpose purpose = Purpose::rides);
 
 // Unpacks gzip data (several members follow each other as one stream).
 // False with a German reason when the data are damaged or unpack to more

@@ -8,34 +8,40 @@ namespace zk::importer {
 
 namespace {
 
-const cli::Command importCommand{"zirkano-import",
-                                 {"--fahrer NAME [OPTION]... DATEI.TRA AKTIVITÄT..."},
-                                 "Hängt für jede Fahrt, die ein Radcomputer, eine Uhr oder eine App als FIT-,\n"
-                                 "GPX- oder TCX-Datei aufgezeichnet hat, einen Trainingssatz an DATEI.TRA an.\n"
-                                 "Eine AKTIVITÄT ist eine Datei oder ein Ordner; aus einem Ordner werden ohne\n"
-                                 "Unterordner die Dateien *.fit, *.gpx und *.tcx gelesen, auch mit .gz.\n"
-                                 "Fahrten, die schon in DATEI.TRA stehen, werden übersprungen.",
-                                 {{"--fahrer NAME", "Name des Fahrers für alle Sätze (Pflicht)"},
-                                  {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
-                                  {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
-                                  {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
-                                 "DATEI.TRA braucht einen Namen wie TRAINING.TRA (1 bis 8 Zeichen vor .tra),\n"
-                                 "sonst zeigt Zirkano die Datei nicht. Das Datum ist das des Starts in der\n"
-                                 "Zeitzone TZ.\n"
-                                 "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
-                                 "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
-                                 "einem Aufruffehler.\n"
-                                 "\n"
-                                 "Beispiel (die Fahrten eines Radcomputers):\n"
-                                 "  zirkano-import --fahrer 'Jürgen Müller' TRAINING.TRA \\\n"
-                                 "      /media/$USER/GARMIN/Garmin/Activities"};
+const cli::Command importCommand{
+    "zirkano-import",
+    {"--fahrer NAME [OPTION]... DATEI.TRA AKTIVITÄT...", "[OPTION]... DATEI.TOU AKTIVITÄT..."},
+    "Hängt für jede Fahrt, die ein Radcomputer, eine Uhr oder eine App als FIT-,\n"
+    "GPX- oder TCX-Datei aufgezeichnet hat, einen Trainingssatz an DATEI.TRA an\n"
+    "und das Gemessene (Anstieg, Zeiten, Puls, Leistung) an DATEI.TRD daneben.\n"
+    "Mit DATEI.TOU wird aus jedem Track, jeder Route und jeder Aktivität eine Tour.\n"
+    "Eine AKTIVITÄT ist eine Datei oder ein Ordner; aus einem Ordner werden ohne\n"
+    "Unterordner die Dateien *.fit, *.gpx und *.tcx gelesen, auch mit .gz.\n"
+    "Fahrten und Touren, die schon in der Datei stehen, werden übersprungen.",
+    {{"--fahrer NAME", "Name des Fahrers für alle Sätze (Pflicht bei DATEI.TRA)"},
+     {"--bemerkung TEXT", "Bemerkung statt des Namens der Aktivität"},
+     {"--alle-sportarten", "auch Läufe und andere Sportarten übernehmen"},
+     {"--probe", "nur zeigen, was angehängt würde; nichts schreiben"}},
+    "DATEI.TRA und DATEI.TOU brauchen einen Namen wie TRAINING.TRA (1 bis 8\n"
+    "Zeichen vor dem Punkt), sonst zeigt Zirkano die Datei nicht. Das Datum ist das\n"
+    "des Starts in der Zeitzone TZ.\n"
+    "Exit-Status: 0, wenn jede Datei übernommen oder mit Grund übersprungen wurde;\n"
+    "1, wenn eine Datei nicht lesbar war oder das Schreiben fehlschlug; 2 bei\n"
+    "einem Aufruffehler.\n"
+    "\n"
+    "Beispiele (die Fahrten eines Radcomputers; Touren aus GPX-Tracks):\n"
+    "  zirkano-import --fahrer 'Jürgen Müller' TRAINING.TRA \\\n"
+    "      /media/$USER/GARMIN/Garmin/Activities\n"
+    "  zirkano-import TOUREN.TOU ~/Touren/*.gpx"};
 
-bool endsWithTra(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 't' &&
-         std::tolower(static_cast<unsigned char>(tail[2])) == 'r' &&
-         std::tolower(static_cast<unsigned char>(tail[3])) == 'a';
+// Whether the name ends in the extension (".tra"), in any case.
+bool endsWithExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  std::string_view tail = name.substr(name.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
+  }
+  return true;
 }
 
 // The name part of a file the program lists: one to eight characters, each
@@ -80,21 +86,35 @@ std::optional<int> standardRequest(const std::vector<std::string_view>& args) {
   return std::nullopt;
 }
 
+// Zirkano lists only files named in the form 8.3.
+std::optional<int> checkName(const Options& o) {
+  const std::string_view file = std::string_view(o.trainingFile).substr(o.trainingFile.find_last_of('/') + 1);
+  if (dosNamePart(file.substr(0, file.size() - 4))) return std::nullopt;
+  return cli::usageError(importCommand, std::string(o.tours ? "die Tourendatei" : "die Trainingsdatei") +
+                                            " braucht einen Namen aus 1 bis 8 Buchstaben oder Ziffern vor " +
+                                            (o.tours ? ".tou" : ".tra") +
+                                            ", sonst zeigt Zirkano sie nicht: " + cli::quoted(o.trainingFile));
+}
+
+// A tour has no rider and no remark: its record has neither.
+std::optional<int> checkTourOptions(const Options& o, const std::optional<std::string>& rider) {
+  if (rider || o.remark) {
+    return cli::usageError(importCommand, "--fahrer und --bemerkung gelten nur für eine Trainingsdatei (.tra)");
+  }
+  if (auto status = checkName(o)) return status;
+  if (o.activities.empty()) return cli::usageError(importCommand, "keine AKTIVITÄT angegeben");
+  return std::nullopt;
+}
+
 std::optional<int> checkOptions(const Options& o, const std::optional<std::string>& rider) {
+  if (o.tours) return checkTourOptions(o, rider);
   if (!rider) return cli::usageError(importCommand, "--fahrer NAME fehlt");
   if (blank(*rider)) return cli::usageError(importCommand, "--fahrer braucht einen Namen");
   if (o.trainingFile.empty()) return cli::usageError(importCommand, "DATEI.TRA und AKTIVITÄT fehlen");
-  if (!endsWithTra(o.trainingFile)) {
+  if (!endsWithExtension(o.trainingFile, ".tra")) {
     return cli::usageError(importCommand, "die Trainingsdatei muss auf .tra enden: " + cli::quoted(o.trainingFile));
   }
-  // Zirkano lists only files named in the form 8.3.
-  const std::string_view file = std::string_view(o.trainingFile).substr(o.trainingFile.find_last_of('/') + 1);
-  if (!dosNamePart(file.substr(0, file.size() - 4))) {
-    return cli::usageError(importCommand,
-                           "die Trainingsdatei braucht einen Namen aus 1 bis 8 Buchstaben oder "
-                           "Ziffern vor .tra, sonst zeigt Zirkano sie nicht: " +
-                               cli::quoted(o.trainingFile));
-  }
+  if (auto status = checkName(o)) return status;
   if (o.activities.empty()) return cli::usageError(importCommand, "keine AKTIVITÄT angegeben");
   return std::nullopt;
 }
@@ -129,8 +149,9 @@ std::variant<Options, int> parseArguments(const std::vector<std::string_view>& a
     o.trainingFile = plain.front();
     o.activities.assign(plain.begin() + 1, plain.end());
   }
+  o.tours = endsWithExtension(o.trainingFile, ".tou");
   if (auto status = checkOptions(o, rider)) return *status;
-  o.rider = *rider;
+  o.rider = rider.value_or(std::string());
   return o;
 }
 

@@ -16,7 +16,8 @@ struct Options {
   std::optional<std::string> remark;  // --bemerkung, UTF-8
   bool allSports = false;             // --alle-sportarten
   bool probe = false;                 // --probe
-  std::string trainingFile;           // DATEI.TRA
+  std::string trainingFile;           // DATEI.TRA, or the tour file DATEI.TOU
+  bool tours = false;                 // the file is a tour file: tours from tracks
   std::vector<std::string> activities;
 };
 

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <system_error>
 
-#include "datafile/appender.h"
 #include "datafile/datafile.h"
+#include "datafile/details.h"
 #include "import/record.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -52,7 +52,7 @@ int ImportRun::execute(const std::vector<Source>& sources) {
   }
   if (fatal_) counts_.aborted = true;
   report.endProgress();
-  if (fatal_) report.fatal(options_.trainingFile, *fatal_);
+  if (fatal_) report.fatal(failedFile(), *fatal_);
   report.summary(counts_, options_.trainingFile);
   return fatal_ || counts_.failed > 0 ? 1 : 0;
 }
@@ -65,12 +65,12 @@ bool ImportRun::open(Report& report) {
       report.fatal(options_.trainingFile, "ist ein Ordner");
       return false;
     }
+    if (!options_.tours) details_.emplace(locateCompanion(*file_));
     // A file that cannot be written or locked, or that takes no records,
     // is named before any activity is read (and a missing one created).
     if (!options_.probe) {
-      RecordAppender check(file_->host);
+      PairedAppender check(file_->host, details_ ? &details_->host : nullptr, left_, &failedDetails_);
       check.finish();
-      left_ = check.left();
     }
     // The stamp first: a record another writer adds while the file is read
     // makes the next append read it again.
@@ -78,7 +78,7 @@ bool ImportRun::open(Report& report) {
     known_.read(*file_);
     return true;
   } catch (const RuntimeError& e) {
-    report.fatal(options_.trainingFile, trainingFileError(e.number));
+    report.fatal(failedFile(), trainingFileError(e.number));
     return false;
   }
 }
@@ -94,7 +94,7 @@ void ImportRun::importSource(const Source& source, Report& report) {
     report.line(source.shown, {"übersprungen, keine FIT-, GPX- oder TCX-Datei im Ordner"});
     return;
   }
-  const Decoded d = readActivities(source.path, buffer_);
+  const Decoded d = readActivities(source.path, buffer_, options_.tours ? Purpose::tours : Purpose::rides);
   if (!d.ok()) {
     ++counts_.failed;
     report.line(source.shown, {"Fehler: " + d.error});
@@ -107,9 +107,12 @@ void ImportRun::importSource(const Source& source, Report& report) {
     parts[i] = screen(d.activities[i], source, fields);
     if (!parts[i].empty()) continue;
     // Two sessions of one file that give the same ride are that ride once.
-    const bool again =
-        std::any_of(rides.begin(), rides.end(), [&](const Ride& r) { return sameRide(r.fields, fields); });
-    if (!again) rides.push_back({i, std::move(fields), &d.activities[i]});
+    const bool again = std::any_of(rides.begin(), rides.end(),
+                                   [&](const Ride& r) { return known_.identity().same(r.fields, fields); });
+    if (again) continue;
+    std::string details =
+        options_.tours ? std::string() : detailLine(fields, d.activities[i], source.path.filename().string());
+    rides.push_back({i, std::move(fields), &d.activities[i], std::move(details)});
   }
   probed_.clear();
   if (!rides.empty()) store(rides, parts);
@@ -123,12 +126,13 @@ std::string ImportRun::screen(const Activity& a, const Source& source, std::vect
     ++counts_.otherSports;
     return a.sportname.empty() ? "übersprungen, keine Radfahrt" : "übersprungen, keine Radfahrt (" + a.sportname + ")";
   }
-  std::string why = a.skip.empty() ? impossible(a, now_) : a.skip;
+  std::string why = !a.skip.empty() ? a.skip : options_.tours ? impossibleTour(a, now_) : impossible(a, now_);
   if (!why.empty()) {
     ++counts_.unusable;
     return "übersprungen, " + why;
   }
-  fields = recordFields(a, options_.rider, options_.remark, baseName(source.path.string()));
+  fields = options_.tours ? tourFields(a, source.path.filename().string())
+                          : recordFields(a, options_.rider, options_.remark, baseName(source.path.string()));
   return {};
 }
 
@@ -143,31 +147,33 @@ void ImportRun::store(const std::vector<Ride>& rides, std::vector<std::string>& 
       continue;
     }
     parts[r.part] = taken(r);
-    const std::string bytes = encodeRecord(r.fields);
-    probed_.push_back(cp437::toUtf8(std::string_view(bytes).substr(0, bytes.size() - 2)));  // without CR LF
+    for (const std::string& bytes : {encodeRecord(r.fields), r.details}) {
+      if (!bytes.empty()) probed_.push_back(cp437::toUtf8(std::string_view(bytes).substr(0, bytes.size() - 2)));
+    }
   }
 }
 
 std::string ImportRun::duplicate(const Ride& r) {
   ++counts_.known;
+  if (options_.tours) return "übersprungen, schon in der Tourendatei (" + tourFigures(r.fields) + ")";
   return "übersprungen, schon in der Trainingsdatei (" + figures(r.fields, *r.activity) + ")";
 }
 
 std::string ImportRun::taken(const Ride& r) {
   known_.add(r.fields);
   ++counts_.appended;
-  return (options_.probe ? "würde übernommen (" : "übernommen (") + figures(r.fields, *r.activity) + ")";
+  return (options_.probe ? "würde übernommen (" : "übernommen (") +
+         (options_.tours ? tourFigures(r.fields) : figures(r.fields, *r.activity)) + ")";
 }
 
 void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>& parts) {
-  for (const Ride& r : rides) parts[r.part] = notWritten();
+  for (const Ride& r : rides) parts[r.part] = notWritten(options_.trainingFile);
   Stage stage = Stage::opening;
   std::size_t done = 0;  // rides of this file appended
   try {
-    // Where the file ends is known from the last append, unless another
-    // writer was at it since: then its rides count too.
-    RecordAppender out(file_->host, left_ ? &*left_ : nullptr);
-    left_.reset();
+    // Where the files end is known from the last append, unless another
+    // writer was at them since: then its rides count too.
+    PairedAppender out(file_->host, details_ ? &details_->host : nullptr, left_, &failedDetails_);
     if (out.found() != seen_) known_.read(*file_);
     stage = Stage::writing;
     for (const Ride& r : rides) {
@@ -175,21 +181,24 @@ void ImportRun::append(const std::vector<Ride>& rides, std::vector<std::string>&
         parts[r.part] = duplicate(r);
         continue;
       }
-      out.append(encodeRecord(r.fields));
+      out.append(encodeRecord(r.fields), r.details);
       parts[r.part] = taken(r);
       ++done;
     }
     stage = Stage::syncing;
     out.finish();
-    left_ = out.left();
-    seen_ = left_ ? std::optional(left_->stamp) : stampOf(file_->host);
+    seen_ = left_.records ? std::optional(left_.records->stamp) : stampOf(file_->host);
   } catch (const RuntimeError& e) {
     giveUp(stage, e.number, rides, parts, done);
   }
 }
 
-std::string ImportRun::notWritten() const {
-  return "Fehler: nicht übernommen, Schreibfehler in " + options_.trainingFile;
+std::string ImportRun::notWritten(const std::string& file) const {
+  return "Fehler: nicht übernommen, Schreibfehler in " + file;
+}
+
+std::string ImportRun::failedFile() const {
+  return failedDetails_ ? companionName(options_.trainingFile) : options_.trainingFile;
 }
 
 void ImportRun::giveUp(Stage stage, int number, const std::vector<Ride>& rides, std::vector<std::string>& parts,
@@ -203,19 +212,17 @@ void ImportRun::giveUp(Stage stage, int number, const std::vector<Ride>& rides, 
   const bool writing =
       stage != Stage::opening && (number == err::diskFull || number == err::deviceIo || number == err::diskMedia ||
                                   number == err::diskNotReady || number == err::permissionDenied);
-  if (writing) {
-    what = "Schreibfehler: " + what;
-  } else {
-    const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
-    for (const Ride& r : rides) {
-      if (parts[r.part] == notWritten())
-        parts[r.part] = "Fehler: nicht übernommen, " + options_.trainingFile + ": " + brief;
-    }
+  const std::string pending = notWritten(options_.trainingFile);  // what append() put in first
+  const std::string brief = reason.substr(0, std::min(reason.find(" ("), reason.find(';')));
+  for (const Ride& r : rides) {
+    if (parts[r.part] != pending) continue;
+    parts[r.part] = writing ? notWritten(failedFile()) : "Fehler: nicht übernommen, " + failedFile() + ": " + brief;
   }
-  if (stage == Stage::syncing) {
-    // The file is back as it was before this activity file.
+  if (writing) what = "Schreibfehler: " + what;
+  if (done > 0) {
+    // The files are back as they were before this activity file.
     for (const Ride& r : rides) {
-      if (parts[r.part].starts_with("übernommen")) parts[r.part] = notWritten();
+      if (parts[r.part].starts_with("übernommen")) parts[r.part] = notWritten(failedFile());
     }
     counts_.appended -= done;
     what += " (die dieser Aktivitätsdatei sind wieder entfernt)";

@@ -1,7 +1,8 @@
 // One run of the import: the activity files read one after the other, the
-// rides of each appended to the training file under its lock, one line per
-// file. The lock is taken for one activity file at a time, so the program
-// can save a record while a long import runs.
+// rides of each appended to the training file (their details to its
+// companion) or the tours to the tour file, under the files' locks, one
+// line per file. The locks are taken for one activity file at a time, so
+// the program can save a record while a long import runs.
 #pragma once
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "import/activity.h"
 #include "import/input.h"
 #include "import/options.h"
+#include "import/paired.h"
 #include "import/report.h"
 #include "import/sources.h"
 #include "import/trainingfile.h"
@@ -35,6 +37,7 @@ class ImportRun {
     std::size_t part;  // its place in the file's line
     std::vector<std::string> fields;
     const Activity* activity;
+    std::string details;  // its line in the companion (none for a tour)
   };
 
   // How far the appending of one activity file's rides got.
@@ -49,10 +52,12 @@ class ImportRun {
   // their parts of the line.
   void store(const std::vector<Ride>& rides, std::vector<std::string>& parts);
   void append(const std::vector<Ride>& rides, std::vector<std::string>& parts);
+  // The file an error came from, as the user named it.
+  std::string failedFile() const;
   // Ends the run after a failure of the training file at that stage.
   void giveUp(Stage stage, int number, const std::vector<Ride>& rides, std::vector<std::string>& parts,
               std::size_t done);
-  std::string notWritten() const;
+  std::string notWritten(const std::string& file) const;
   // The part of a ride already in the file, counted as such.
   std::string duplicate(const Ride& ride);
   // The part of a ride appended (or, on a probe, one that would be),
@@ -63,9 +68,11 @@ class ImportRun {
   const volatile std::sig_atomic_t& stop_;
   const std::int64_t now_;
   std::optional<TrainingFile> file_;
-  std::optional<FileStamp> seen_;     // the training file as this run last read or wrote it
-  std::optional<AppendedFile> left_;  // the training file as this run's last appender left it
-  KnownRecords known_;
+  std::optional<TrainingFile> details_;  // the companion of a training file
+  std::optional<FileStamp> seen_;        // the training file as this run last read or wrote it
+  KnownEnds left_;                       // the files as this run's last appender left them
+  bool failedDetails_ = false;           // the last error came from the companion
+  KnownRecords known_{options_.tours ? tourIdentity : rideIdentity};
   Counts counts_;
   std::vector<std::string> probed_;   // the records a probe shows under the file's line
   std::optional<std::string> fatal_;  // why the training file cannot take more records

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "datafile/datafile.h"
+#include "datafile/details.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -44,6 +45,17 @@ TrainingFile locateTrainingFile(const fs::path& path) {
   return t;
 }
 
+TrainingFile locateCompanion(const TrainingFile& training) {
+  return locateTrainingFile(training.host.parent_path() / companionName(training.host.filename().string()));
+}
+
+const Identity rideIdentity{6, {0, 1, 2, 3, 4}};
+const Identity tourIdentity{15, {4, 5, 10}};
+
+bool Identity::same(const std::vector<std::string>& a, const std::vector<std::string>& b) const {
+  return std::all_of(compared.begin(), compared.end(), [&](std::size_t i) { return a.at(i) == b.at(i); });
+}
+
 std::optional<FileStamp> stampOf(const fs::path& host) {
   struct stat st {};
   if (::stat(host.c_str(), &st) != 0) return std::nullopt;
@@ -61,7 +73,7 @@ void KnownRecords::read(const TrainingFile& file) {
     throw;
   }
   try {
-    while (!atend(*in)) inFile_.push_back(key(readrecord(*in, 6)));
+    while (!atend(*in)) inFile_.push_back(key(readrecord(*in, identity_->fields)));
   } catch (const RuntimeError& e) {
     if (e.number != err::inputPastEnd) throw;
   }
@@ -78,20 +90,10 @@ void KnownRecords::add(const std::vector<std::string>& fields) {
   added_.insert(std::upper_bound(added_.begin(), added_.end(), k), k);
 }
 
-std::uint64_t KnownRecords::key(const std::vector<std::string>& fields) {
-  // FNV-1a over each field's length and bytes, so that no two different
-  // divisions of the same bytes into fields give the same input.
-  std::uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](unsigned char b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  for (std::size_t i = 0; i < fields.size() && i < 5; ++i) {
-    const std::string& f = fields[i];
-    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>((f.size() >> shift) & 0xFF));
-    for (char c : f) mix(static_cast<unsigned char>(c));
-  }
-  return h;
+std::uint64_t KnownRecords::key(const std::vector<std::string>& fields) const {
+  FieldsHash h;
+  for (std::size_t i : identity_->compared) h.add(fields.at(i));
+  return h.value();
 }
 
 }  // namespace zk::importer

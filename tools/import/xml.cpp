@@ -240,7 +240,8 @@ constexpr std::size_t longestText = 65536;
 // One reading of a document, element by element.
 class Document {
  public:
-  Document(HeadInput& in, Format hint, Format expected) : repair_(in), hint_(hint), expected_(expected) {}
+  Document(HeadInput& in, Format hint, Format expected, Purpose purpose)
+      : repair_(in), hint_(hint), expected_(expected), purpose_(purpose) {}
   ~Document() {
     if (reader_) xmlFreeTextReader(reader_);
   }
@@ -264,6 +265,7 @@ class Document {
 
   Utf8Repair repair_;
   Format hint_, expected_;
+  Purpose purpose_;
   xmlTextReaderPtr reader_ = nullptr;
   FirstError first_;
   std::unique_ptr<xml::Handler> handler_;
@@ -330,9 +332,9 @@ bool Document::plainDoctype() {
 
 bool Document::chooseHandler(std::string_view root) {
   if (root == "gpx" && expected_ != Format::tcx) {
-    handler_ = xml::gpxHandler();
+    handler_ = xml::gpxHandler(purpose_);
   } else if (root == "TrainingCenterDatabase" && expected_ != Format::gpx) {
-    handler_ = xml::tcxHandler();
+    handler_ = xml::tcxHandler(purpose_);
   } else {
     error_ = expected_ == Format::gpx   ? "keine GPX-Datei"
              : expected_ == Format::tcx ? "keine TCX-Datei"
@@ -362,7 +364,7 @@ void Document::endElement() {
 
 }  // namespace
 
-Decoded decodeXml(HeadInput& in, Format hint, Format expected) {
+Decoded decodeXml(HeadInput& in, Format hint, Format expected, Purpose purpose) {
   // A document starts with "<", after white space and a byte order mark at
   // most; anything else (a file of zeros, a binary file) is refused before
   // libxml2 reads a byte of it.
@@ -373,19 +375,19 @@ Decoded decodeXml(HeadInput& in, Format hint, Format expected) {
   if (!wideText(head) && (first == std::string_view::npos || head[first] != '<')) {
     return {{}, hint == Format::unknown ? "weder FIT noch GPX noch TCX" : "keine gültige XML-Datei"};
   }
-  return Document(in, hint, expected).read();
+  return Document(in, hint, expected, purpose).read();
 }
 
-Decoded decodeGpx(std::string_view bytes) {
+Decoded decodeGpx(std::string_view bytes, Purpose purpose) {
   MemoryInput raw(bytes);
   HeadInput in(raw);
-  return decodeXml(in, Format::gpx, Format::gpx);
+  return decodeXml(in, Format::gpx, Format::gpx, purpose);
 }
 
-Decoded decodeTcx(std::string_view bytes) {
+Decoded decodeTcx(std::string_view bytes, Purpose purpose) {
   MemoryInput raw(bytes);
   HeadInput in(raw);
-  return decodeXml(in, Format::tcx, Format::tcx);
+  return decodeXml(in, Format::tcx, Format::tcx, purpose);
 }
 
 }  // namespace zk::importer

@@ -21,7 +21,7 @@ namespace zk::importer {
 // Decodes GPX or TCX, whichever the root element says; expected names the
 // one a caller asks for (unknown: either). libxml2 writes nothing to the
 // terminal: what it finds wrong becomes the German reason.
-Decoded decodeXml(HeadInput& in, Format hint, Format expected = Format::unknown);
+Decoded decodeXml(HeadInput& in, Format hint, Format expected = Format::unknown, Purpose purpose = Purpose::rides);
 
 namespace xml {
 
@@ -57,8 +57,8 @@ class Handler {
   virtual Decoded finish() = 0;
 };
 
-std::unique_ptr<Handler> gpxHandler();
-std::unique_ptr<Handler> tcxHandler();
+std::unique_ptr<Handler> gpxHandler(Purpose purpose);
+std::unique_ptr<Handler> tcxHandler(Purpose purpose);
 
 // The text without the white space at both ends.
 std::string_view trim(std::string_view text);
