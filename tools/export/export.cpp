@@ -10,6 +10,7 @@
 #include "datafile/datafile.h"
 #include "datafile/details.h"
 #include "export/csv.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -78,16 +79,16 @@ void addValues(std::span<const std::string_view> fields, std::span<const Column>
   for (std::size_t i = 0; i < columns.size(); ++i) out.push_back(valueOf(fields[i], columns[i].value));
 }
 
-// Why a file cannot be read, in German.
+// Why a file cannot be read, in German: the words the importer uses for a
+// file, except where they speak of writing or of appending.
 std::string readError(int number) {
   switch (number) {
-    case err::fileNotFound: return "Datei nicht gefunden";
-    case err::pathNotFound: return "Ordner nicht gefunden";
     case err::permissionDenied: return "keine Leseberechtigung";
     case err::inputPastEnd: return "endet mitten in einem Datensatz; die vollständigen Sätze davor sind ausgegeben";
-    case err::stringTooLong: return "Datei beschädigt (Feld länger als 32767 Zeichen)";
-    default: return "nicht lesbar (Fehler Nr. " + std::to_string(number) + ")";
+    default: break;
   }
+  const std::string text = fileErrorText(number);
+  return text.empty() ? "nicht lesbar (Fehler Nr. " + std::to_string(number) + ")" : cp437::toUtf8(text);
 }
 
 // A plain file opened for reading; a folder or a device is none.
