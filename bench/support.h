@@ -93,6 +93,14 @@ inline void measure(std::vector<Timed>& commands, int runs, const std::string& o
   }
 }
 
+// The load averages over 1, 5 and 15 minutes, as the kernel gives them.
+inline std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;

@@ -1,5 +1,6 @@
 #include "tours/tourmatch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,35 @@ class Raised {
   std::string_view text_;
 };
 
+// Capitals (and the blank and hyphen) from the most to the least common in
+// German place names and texts; what is not named is rarer than all of them.
+constexpr std::string_view commonFirst = " -ENISRATDHULCGMOBWFKZPV";
+
+std::size_t rarity(char c) { return std::min(commonFirst.find(c), commonFirst.size()); }
+
+// The two forms of a capital that raise to it: itself and its small letter
+// (once, when it has none).
+void formsOf(char capital, char* forms) {
+  forms[0] = forms[1] = capital;
+  for (int c = 0; c < 256; ++c) {
+    if (capitals[static_cast<std::size_t>(c)] == capital && static_cast<char>(c) != capital) {
+      forms[1] = static_cast<char>(c);
+    }
+  }
+}
+
+// Bit 0: the text holds one of the first two bytes; bit 1: one of the
+// other two. Written without an early end, so that it runs over many bytes
+// at once.
+unsigned holdsForms(std::string_view text, const std::array<char, 4>& forms) {
+  unsigned char first = 0, second = 0;
+  for (char c : text) {
+    first |= static_cast<unsigned char>((c == forms[0]) | (c == forms[1]));
+    second |= static_cast<unsigned char>((c == forms[2]) | (c == forms[3]));
+  }
+  return first | static_cast<unsigned>(second) << 1;
+}
+
 std::string_view dropTrailingBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -61,6 +91,26 @@ bool lengthMatches(const TourQuery& q, std::string_view length) {
 }
 
 }  // namespace
+
+SearchPart::SearchPart(std::string raised) : text(std::move(raised)) {
+  if (text.empty()) return;
+  // The rarest letter, then the rarest other one (the same one again for a
+  // part of a single letter).
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (rarity(text[i]) > rarity(text[first])) first = i;
+  }
+  std::size_t second = first;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != text[first] && (second == first || rarity(text[i]) > rarity(text[second]))) second = i;
+  }
+  formsOf(text[first], &sieve[0]);
+  formsOf(text[second], &sieve[2]);
+}
+
+bool SearchPart::mayBeIn(std::string_view a, std::string_view b) const {
+  return (holdsForms(a, sieve) | holdsForms(b, sieve)) == 3;
+}
 
 std::string searchUpper(std::string_view s) {
   std::string out(s.size(), '\0');
@@ -82,13 +132,13 @@ TourQuery makeQuery(int field, std::string_view term) {
   TourQuery q;
   q.field = field;
   term = dropTrailingBlanks(term);
-  q.term = searchUpper(term);
+  q.term = SearchPart(searchUpper(term));
   if (field == 3) {
     auto slash = term.find('/');
     if (slash != std::string_view::npos) {
       q.hasPair = true;
-      q.fromplace = searchUpper(term.substr(0, slash));
-      q.toplace = searchUpper(term.substr(slash + 1));
+      q.fromplace = SearchPart(searchUpper(term.substr(0, slash)));
+      q.toplace = SearchPart(searchUpper(term.substr(slash + 1)));
     }
   } else if (field == 6) {
     q.sign = term.empty() ? 0 : term.front();
@@ -102,16 +152,17 @@ bool tourMatch(const TourQuery& q, std::span<const std::string_view> rec) {
   auto field = [&](int i) {
     return i < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(i)] : std::string_view();
   };
+  // The fields joined and raised only for a tour that may match.
+  auto holds = [&](const SearchPart& part, int a, int b = -1) {
+    const std::string_view first = field(a), second = b < 0 ? std::string_view() : field(b);
+    return !part.text.empty() && part.mayBeIn(first, second) && Raised(first, second).holds(part.text);
+  };
   switch (q.field) {
-    case 1: return Raised(field(country)).holds(q.term);
-    case 2: return Raised(field(region)).holds(q.term);
-    case 3: {
-      if (!q.hasPair) return false;
-      const Raised route(field(route1), field(route2));
-      return route.holds(q.fromplace) && route.holds(q.toplace);
-    }
-    case 4: return Raised(field(route1), field(route2)).holds(q.term);
-    case 5: return Raised(field(sights1), field(sights2)).holds(q.term);
+    case 1: return holds(q.term, country);
+    case 2: return holds(q.term, region);
+    case 3: return q.hasPair && holds(q.fromplace, route1, route2) && holds(q.toplace, route1, route2);
+    case 4: return holds(q.term, route1, route2);
+    case 5: return holds(q.term, sights1, sights2);
     case 6: return lengthMatches(q, field(length));
     default: return false;
   }

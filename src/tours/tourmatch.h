@@ -2,6 +2,7 @@
 // search term and one record, so they can be checked without a screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,13 +39,25 @@ bool contains(std::string_view text, std::string_view part);
 // is not a number at all, so such a tour never satisfies a length limit.
 std::optional<int16_t> roundLength(double value);
 
+// An upper-cased part to look for, with the bytes a text must hold to hold
+// it once raised: the forms, small and capital, of the part's two rarest
+// letters. A tour without them is passed over without raising a byte.
+struct SearchPart {
+  std::string text;
+  std::array<char, 4> sieve{};  // the first letter's two forms, then the second's
+  SearchPart() = default;
+  explicit SearchPart(std::string raised);
+  // The raised text of a then b may hold the part: it holds both letters.
+  bool mayBeIn(std::string_view a, std::string_view b) const;
+};
+
 // Everything a search derives from its term before the file is read.
 struct TourQuery {
-  int field = 0;          // 1 ... 6; anything else finds nothing
-  std::string term;       // upper-cased, trailing blanks removed
-  bool hasPair = false;   // criterion 3: the term held a "/"
-  std::string fromplace;  // upper-cased, blanks kept
-  std::string toplace;
+  int field = 0;         // 1 ... 6; anything else finds nothing
+  SearchPart term;       // upper-cased, trailing blanks removed
+  bool hasPair = false;  // criterion 3: the term held a "/"
+  SearchPart fromplace;  // upper-cased, blanks kept
+  SearchPart toplace;
   char sign = 0;  // criterion 6: '<', '>' or another first character
   float limit = 0;
 };
