@@ -96,7 +96,7 @@ int compare(int runs, const char* file) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   // Each search next to the grep it is measured against: the same word, or
   // for the length a word in as many tours.
-  enum { grepNowhere, grepPlace, grepCase };
+  enum { grepNowhere, grepPlace, grepCase, searchNowhere };
   std::vector<bench::Timed> commands = {
       {"grep -ci rosenheim", {"grep", "-ci", nowhere, file}},
       {"grep -ci regensburg", {"grep", "-ci", place, file}},
@@ -131,6 +131,10 @@ int compare(int runs, const char* file) {
     std::printf("%-24s %8s %8.1f %6ld KiB  %-20s %5.2fx %10.2fx\n", c.name, found[k].c_str(), m * 1000, c.rss,
                 yardstick.name, m / median(yardstick.cpu), m / grepC);
   }
+  std::printf(
+      "ratio search, by place with a word no tour holds / grep -ci with the same word: %.2f (goal: at most "
+      "1.1)\n",
+      median(commands[searchNowhere].cpu) / median(commands[grepNowhere].cpu));
   return 0;
 }
 
