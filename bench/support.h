@@ -131,4 +131,15 @@ inline double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// A table of the commands' median CPU times, each as a ratio to the first
+// one's (`against` heads that column), and their peak memory.
+inline void printRatios(const std::vector<Timed>& commands, const char* against) {
+  const double first = median(commands.front().cpu);
+  std::printf("%-30s %8s %12s %10s\n", "", "CPU ms", against, "max RSS");
+  for (const auto& c : commands) {
+    const double m = median(c.cpu);
+    std::printf("%-30s %8.1f %11.2fx %6ld KiB\n", c.name, m * 1000, m / first, c.rss);
+  }
+}
+
 }  // namespace bench

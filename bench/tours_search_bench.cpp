@@ -73,11 +73,11 @@ int search(int field, const char* term, const char* path) {
   // file; the closing notice takes a "j" too.
   bench::Answering host(p.parent_path(), zk::keyForChar('j'));
   zk::Kit kit(host);
-  int16_t fileloaded = 1, printeron = 0, searchfield = static_cast<int16_t>(field);
+  int16_t printeron = 0, searchfield = static_cast<int16_t>(field);
   std::string loadedfile = p.filename().string();
   std::array<std::string, 7> searchcrit{};
   searchcrit[static_cast<std::size_t>(field)] = term;
-  zk::toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield);
+  zk::toursearch(kit, loadedfile, printeron, searchcrit, searchfield);
   std::printf("%d\n", host.waits - 1);
   return 0;
 }

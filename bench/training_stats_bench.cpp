@@ -87,8 +87,8 @@ int onFile(const char* path, Run run) {
 int eval(const char* rider, const char* path) {
   return onFile(path, [&](zk::Kit& kit, std::string& file) {
     std::string name = field(rider, 27);
-    int16_t fileloaded = 1, printeron = 0;
-    zk::traineval(kit, name, fileloaded, file, printeron);
+    int16_t printeron = 0;
+    zk::traineval(kit, name, file, printeron);
   });
 }
 
@@ -113,12 +113,7 @@ int compare(int runs, const char* file) {
   };
   for (auto& c : commands) bench::runChild(c.argv, "/dev/null");  // the file in the page cache
   bench::measure(commands, runs, "/dev/null");
-  const double evaluation = bench::median(commands[0].cpu);
-  std::printf("%-30s %8s %12s %10s\n", "", "CPU ms", "/ evaluation", "max RSS");
-  for (const auto& c : commands) {
-    const double m = bench::median(c.cpu);
-    std::printf("%-30s %8.1f %11.2fx %6ld KiB\n", c.name, m * 1000, m / evaluation, c.rss);
-  }
+  bench::printRatios(commands, "/ evaluation");
   return 0;
 }
 

@@ -20,7 +20,7 @@ namespace {
 std::string readRange(int fd, off_t from, off_t to) {
   std::string bytes(static_cast<std::size_t>(std::max<off_t>(to - from, 0)), '\0');
   if (!bytes.empty() && readAt(fd, bytes.data(), bytes.size(), from) != static_cast<ssize_t>(bytes.size())) {
-    raise(err::deviceIo);
+    raiseError(err::deviceIo);
   }
   return bytes;
 }
@@ -48,8 +48,23 @@ FileStamp stampOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+LockedFile lockNamed(const std::filesystem::path& hostPath) {
+  // Each round waited for the lock of a file that another writer then
+  // replaced; a name replaced that often is as good as busy.
+  for (int round = 0; round < 100; ++round) {
+    LockedFile file = openLocked(hostPath);
+    struct stat held {
+    }, named{};
+    if (::fstat(file.fd.get(), &held) != 0) raiseError(errorForErrno(errno));
+    if (::stat(hostPath.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+      return file;
+    }
+  }
+  raiseError(err::fileInUse);
+}
+
 RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const AppendedFile* known) : path_(hostPath) {
-  LockedFile file = openLocked(hostPath);
+  LockedFile file = lockNamed(hostPath);
   fd_ = std::move(file.fd);
   created_ = file.created;
   inspect(known);
@@ -57,7 +72,7 @@ RecordAppender::RecordAppender(const std::filesystem::path& hostPath, const Appe
 
 void RecordAppender::inspect(const AppendedFile* known) {
   struct stat st {};
-  if (::fstat(fd_.get(), &st) != 0) raise(errorForErrno(errno));
+  if (::fstat(fd_.get(), &st) != 0) raiseError(errorForErrno(errno));
   oldSize_ = st.st_size;
   found_ = stampOf(st);
   DataEnd end;
@@ -74,7 +89,7 @@ void RecordAppender::inspect(const AppendedFile* known) {
   const off_t white = end.mark >= 0 ? end.mark : oldSize_;  // where the white space behind the fields ends
   switch (end.last) {
     case DataEnd::Last::comma:
-    case DataEnd::Last::openQuote: raise(err::endsInRecord);
+    case DataEnd::Last::openQuote: raiseError(err::endsInRecord);
     case DataEnd::Last::none: keep_ = 0; break;
     case DataEnd::Last::lineEnd: keep_ = end.after; break;
     case DataEnd::Last::unquoted:
@@ -94,9 +109,9 @@ void RecordAppender::checkBehindMark(off_t mark) {
   std::vector<char> chunk(65536);
   for (off_t at = mark + 1;;) {
     ssize_t got = readAt(fd_.get(), chunk.data(), chunk.size(), at);
-    if (got < 0) raise(errorForErrno(errno));
+    if (got < 0) raiseError(errorForErrno(errno));
     if (got == 0) return;
-    if (!std::all_of(chunk.data(), chunk.data() + got, isWhiteOrMark)) raise(err::dataAfterEnd);
+    if (!std::all_of(chunk.data(), chunk.data() + got, isWhiteOrMark)) raiseError(err::dataAfterEnd);
     at += got;
   }
 }
@@ -122,7 +137,7 @@ void RecordAppender::append(std::string_view recordBytes) {
   if (first && fields_ > 0) {
     InFile record(recordBytes);
     const std::size_t width = dataEnd(record).fields;
-    if (width > 0 && fields_ % width != 0) raise(err::endsInRecord);
+    if (width > 0 && fields_ % width != 0) raiseError(err::endsInRecord);
   }
   std::string bytes = first ? lineEnd_ : std::string();
   const off_t recordAt = end_ + static_cast<off_t>(bytes.size());
@@ -142,7 +157,7 @@ void RecordAppender::append(std::string_view recordBytes) {
       [[maybe_unused]] int m = writeAll(fd_.get(), mark, end_);
       [[maybe_unused]] int t = ::ftruncate(fd_.get(), end_ + static_cast<off_t>(mark.size()));
     }
-    raise(errorForErrno(e));
+    raiseError(errorForErrno(e));
   }
   end_ = fileEnd - (mark_ ? 1 : 0);
   appended_ = true;
@@ -175,13 +190,13 @@ void RecordAppender::finish() {
     int e = errno;
     restoreTail();
     fd_.reset();
-    raise(errorForErrno(e));
+    raiseError(errorForErrno(e));
   }
   struct stat st {};
   if (now_ && ::fstat(fd_.get(), &st) == 0) left_ = AppendedFile{stampOf(st), *now_};
   if (int e = fd_.close(); e != 0) {
     left_.reset();
-    raise(errorForErrno(e));
+    raiseError(errorForErrno(e));
   }
 }
 

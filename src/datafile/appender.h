@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "datafile/datafile.h"
+#include "platform/files.h"
 #include "platform/unique_fd.h"
 
 namespace zk {
@@ -26,6 +27,14 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp stampOf(const struct stat& st);
+
+// Opens a data file, creating it if missing, and takes its lock as
+// openLocked does; then makes sure that the file locked still has that
+// name. A writer that held the lock meanwhile may have put a new version in
+// its place (a correction renames it over the old one, which stays as the
+// .BAK): that one is opened and locked instead, so that nothing is written
+// into the replaced file.
+LockedFile lockNamed(const std::filesystem::path& hostPath);
 
 // A file as an appender left it, and where its fields end then.
 struct AppendedFile {

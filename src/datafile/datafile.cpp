@@ -43,7 +43,7 @@ std::span<const std::string_view> RecordReader::read(int n) {
   for (std::size_t k = 0; k < count; ++k) {
     if (quotedInWindow(k)) continue;
     const std::string_view w = skipBlanks(k);
-    if (w.empty() || w[0] == ctrlZ) raise(err::inputPastEnd);
+    if (w.empty() || w[0] == ctrlZ) raiseError(err::inputPastEnd);
     if (w[0] == '"') {
       quoted(k);
     } else {
@@ -113,14 +113,14 @@ void RecordReader::quoted(std::size_t k) {
   std::string_view w = f_.window();
   std::size_t close = w.find('"', 1);
   while (close == std::string_view::npos) {
-    if (w.size() - 1 > maxField) raise(err::stringTooLong);
+    if (w.size() - 1 > maxField) raiseError(err::stringTooLong);
     const std::size_t searched = w.size();
     const bool added = more(k);
     w = f_.window();
     // The end of the file ends the field too.
     close = added ? w.find('"', searched) : w.size();
   }
-  if (close - 1 > maxField) raise(err::stringTooLong);
+  if (close - 1 > maxField) raiseError(err::stringTooLong);
   views_[k] = w.substr(1, close - 1);
   const bool closed = close < w.size();
   f_.take(closed ? close + 1 : close);
@@ -132,7 +132,7 @@ void RecordReader::unquoted(std::size_t k) {
   std::string_view w = f_.window();
   std::size_t stop = findStop(w, 0);
   while (stop == w.size()) {
-    if (w.size() > maxField) raise(err::stringTooLong);
+    if (w.size() > maxField) raiseError(err::stringTooLong);
     if (!more(k)) break;
     w = f_.window();
     stop = findStop(w, stop);
@@ -141,7 +141,7 @@ void RecordReader::unquoted(std::size_t k) {
   if (stop < w.size() && (w[stop] == '\n' || w[stop] == '\t')) {
     spill(k, stop);
   } else {
-    if (stop > maxField) raise(err::stringTooLong);
+    if (stop > maxField) raiseError(err::stringTooLong);
     views_[k] = w.substr(0, stop);
     f_.take(stop);
   }
@@ -151,7 +151,7 @@ void RecordReader::unquoted(std::size_t k) {
 
 // An unquoted field with bytes to drop: collected piece by piece.
 void RecordReader::spill(std::size_t k, std::size_t upTo) {
-  if (upTo > maxField) raise(err::stringTooLong);
+  if (upTo > maxField) raiseError(err::stringTooLong);
   std::string& field = own_[k];
   field.assign(f_.window().substr(0, upTo));
   f_.take(upTo);
@@ -167,7 +167,7 @@ void RecordReader::spill(std::size_t k, std::size_t upTo) {
     }
     const std::size_t stop = findStop(w, 0);
     if (stop == 0) break;
-    if (field.size() + stop > maxField) raise(err::stringTooLong);
+    if (field.size() + stop > maxField) raiseError(err::stringTooLong);
     field.append(w.substr(0, stop));
     f_.take(stop);
   }

@@ -150,11 +150,9 @@ void showfiles(Kit& kit) {
   });
 }
 
-void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& section, int16_t& tourmode) {
+void loadfile(Kit& kit, int16_t& fileloaded, std::string& loadedfile, Section section, TourMode tourmode) {
   fileloaded = 1;
-  std::string mask;
-  if (section == 3) mask = "*.tra";
-  if (section == 4) mask = tourmode == 4 ? "*.lst" : "*.tou";
+  const std::string mask = dataMask(dataExt(section, tourmode));
 
   listWindow(kit, mask, [&](const std::vector<std::string>& names) {
     int answer = 0;

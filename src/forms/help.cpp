@@ -12,8 +12,8 @@ namespace zk {
 namespace {
 
 // Context help topics by the number the callers pass.
-constexpr std::array<std::string_view, 6> contextTopics{"Ablauf",  "Laden Datei", "Schalten",
-                                                        "Drucken", "Eingeben",    "Statistik"};
+constexpr std::array<std::string_view, 7> contextTopics{"Ablauf",   "Laden Datei", "Schalten", "Drucken",
+                                                        "Eingeben", "Statistik",   "Korrektur"};
 
 }  // namespace
 

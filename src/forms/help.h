@@ -16,9 +16,10 @@ inline constexpr int shifting = 2;    // "Schalten"
 inline constexpr int printing = 3;    // "Drucken"
 inline constexpr int entering = 4;    // "Eingeben"
 inline constexpr int statistics = 5;  // "Statistik"
+inline constexpr int correcting = 6;  // "Korrektur"
 }  // namespace topics
 
-// Context help topic n (0 "Ablauf" ... 5 "Statistik") of "zikhilf.hlp".
+// Context help topic n (0 "Ablauf" ... 6 "Korrektur") of "zikhilf.hlp".
 void helptopic(Kit& kit, int n);
 // The help window from row top, height rows, showing topic of file (nothing
 // when show is false); the main status line is written again afterwards.

@@ -1,8 +1,5 @@
 #include "forms/prompts.h"
 
-#include <array>
-
-#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/textbox.h"
 #include "platform/cp437.h"
@@ -16,30 +13,21 @@ namespace zk {
 
 namespace {
 
-struct Notice {
+struct NoticeText {
+  Notice notice;
   std::string_view lines[3];  // window rows 2, 4, 6
 };
 
-const std::array<Notice, 8> notices = {{
-    {},
-    {{"Kein entsprechender (mehr)"_cp, "Datensatz vorhanden !"_cp, ""}},
-    {{"Sie haben den Schrägstrich"_cp, "zwischen den Ortsnamen"_cp, "vergessen !"_cp}},
-    {{"Sie haben vergessen, den"_cp, "Datei-Namen einzugeben "_cp, "bzw. keine Datei ausgewählt !"_cp}},
-    {{"Sie haben unvollständige "_cp, "Angaben gemacht !"_cp, "Bitte noch einmal anfangen !"_cp}},
-    {{"Sie versuchen in der falschen"_cp, "Datei zu lesen - bitte die "_cp, "richtige Datei laden !"_cp}},
-    {{"Zur Ausführung den Drucker"_cp, "auf 'ON' stellen !"_cp, ""}},
-    {{"Bitte Papier einlegen !"_cp, "", ""}},
-}};
-
-// The j/n question box of askendinput and asksave.
-int askYesNo(Kit& kit, int width, std::string_view question) {
-  openTextBox(kit, {.window = {20, 20, 3, width, 32, 2, 0}, .lines = {{1, question}}});
-  // A key typed ahead answers at once. The character decides: a function
-  // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
-  const uint8_t c = charOf(getkey(kit).word);
-  closewindow(kit);
-  return (c == 'j' || c == 'J') ? 1 : 0;
-}
+constexpr NoticeText notices[] = {
+    {Notice::noRecord, {"Kein entsprechender (mehr)"_cp, "Datensatz vorhanden !"_cp, ""}},
+    {Notice::noSlash, {"Sie haben den Schrägstrich"_cp, "zwischen den Ortsnamen"_cp, "vergessen !"_cp}},
+    {Notice::noFile, {"Sie haben vergessen, den"_cp, "Datei-Namen einzugeben "_cp, "bzw. keine Datei ausgewählt !"_cp}},
+    {Notice::incomplete, {"Sie haben unvollständige "_cp, "Angaben gemacht !"_cp, "Bitte noch einmal anfangen !"_cp}},
+    {Notice::wrongFile,
+     {"Sie versuchen in der falschen"_cp, "Datei zu lesen - bitte die "_cp, "richtige Datei laden !"_cp}},
+    {Notice::printerOff, {"Zur Ausführung den Drucker"_cp, "auf 'ON' stellen !"_cp, ""}},
+    {Notice::insertPaper, {"Bitte Papier einlegen !"_cp, "", ""}},
+};
 
 // The printer request; with onlyEnter false any answer but ESC prints.
 int printerRequest(Kit& kit, const std::function<void()>& print, bool onlyEnter) {
@@ -61,11 +49,17 @@ void notice(Kit& kit, std::string_view row2, std::string_view row4, std::string_
                    .footer = "Bitte eine Taste drücken"_cp});
 }
 
-void msgbox(Kit& kit, int number) {
-  static const Notice none{};
-  const auto& n = (number >= 1 && number <= 7) ? notices[static_cast<std::size_t>(number)] : none;
-  notice(kit, n.lines[0], n.lines[1], n.lines[2]);
+void msgbox(Kit& kit, Notice which) {
+  for (const NoticeText& n : notices) {
+    if (n.notice == which) {
+      notice(kit, n.lines[0], n.lines[1], n.lines[2]);
+      return;
+    }
+  }
+  notice(kit, {});  // a number without a notice: the box alone
 }
+
+void msgbox(Kit& kit, int number) { msgbox(kit, static_cast<Notice>(number)); }
 
 std::string waitkey(Kit& kit) {
   clearkeys(kit);
@@ -73,6 +67,15 @@ std::string waitkey(Kit& kit) {
   uint8_t c = charOf(k.word);
   if (c == 0) return std::string{'\0', static_cast<char>(scanOf(k.word))};
   return std::string(1, static_cast<char>(c));
+}
+
+int askYesNo(Kit& kit, int width, std::string_view question) {
+  openTextBox(kit, {.window = {20, 20, 3, width, 32, 2, 0}, .lines = {{1, question}}});
+  // A key typed ahead answers at once. The character decides: a function
+  // key whose scan code happens to equal "j" or "J" (Alt+F3) is no yes.
+  const uint8_t c = charOf(getkey(kit).word);
+  closewindow(kit);
+  return (c == 'j' || c == 'J') ? 1 : 0;
 }
 
 int askendinput(Kit& kit) {

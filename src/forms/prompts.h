@@ -11,7 +11,20 @@
 
 namespace zk {
 
-// Notice box 1 ... 7 (any other number: an empty box); returns after a key.
+// The notices of msgbox, by their number.
+enum class Notice {
+  noRecord = 1,  // the search found no (further) record
+  noSlash,       // a route without the slash between its places
+  noFile,        // no file name given, or no (fitting) file loaded
+  incomplete,    // the input misses a value the calculation needs
+  wrongFile,     // the file loaded is of another kind
+  printerOff,    // a printout chosen with the printer switch off
+  insertPaper,   // before the next sheet of a printout
+};
+
+// The notice box; returns after a key.
+void msgbox(Kit& kit, Notice which);
+// The same by number: one without a notice shows the box empty.
 void msgbox(Kit& kit, int number);
 // Discards type-ahead and waits for one key; returns it as one character, or
 // two (character 0 and the scan code) for a function or cursor key.
@@ -20,6 +33,9 @@ std::string waitkey(Kit& kit);
 int askendinput(Kit& kit);
 // "Daten speichern (j/n)": 1 for j/J, else 0.
 int asksave(Kit& kit);
+// A yes/no question in the box of askendinput, `width` columns wide from
+// column 20 on row 20: 1 for j/J, else 0. A key typed ahead answers.
+int askYesNo(Kit& kit, int width, std::string_view question);
 // Asks to prepare the printer; the caller reads the answer with lastkey.
 void printerprompt(Kit& kit);
 // After a dialogue: F1 shows context help topic n, F10 aborts; other keys

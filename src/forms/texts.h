@@ -25,4 +25,8 @@ inline const std::string overviewStatus =
 inline const std::string statsStatus =
     std::string(" F1-Hilfe  F10-PrgAbbruch  Rollen:Cursor/PgUp/PgDn/Pos1/Ende  Zurück:ESC"_cp);
 
+// Status line of the record list of the correction.
+inline const std::string correctionStatus =
+    std::string(" F1-Hilfe  F10-PrgAbbruch  Korrektur:ENTER  Löschen:Entf  Suchen:F3  Zurück:ESC"_cp);
+
 }  // namespace zk::texts

@@ -23,13 +23,14 @@ std::string drivetrain(const GearSet& b) {
   const auto ring = [&](int i) { return std::to_string(b.ringteeth[static_cast<std::size_t>(i)]); };
   std::string rings = ring(1);
   if (b.ringcount <= 3) {
-    for (int i = 2; i <= b.ringcount; ++i) rings += "/" + ring(i);
+    for (int i = 2; i <= b.ringcount; ++i) rings.append("/").append(ring(i));
   } else {
-    rings += ".." + ring(b.ringcount);
+    rings.append("..").append(ring(b.ringcount));
   }
   std::string out = std::to_string(b.ringcount) + "x" + std::to_string(b.sprocketcount) + "  " + rings + "  " +
                     std::to_string(b.sprocketteeth[1]);
-  if (b.sprocketcount > 1) out += "-" + std::to_string(b.sprocketteeth[static_cast<std::size_t>(b.sprocketcount)]);
+  if (b.sprocketcount > 1)
+    out.append("-").append(std::to_string(b.sprocketteeth[static_cast<std::size_t>(b.sprocketcount)]));
   return out;
 }
 

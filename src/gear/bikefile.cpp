@@ -21,9 +21,9 @@ int16_t wholeNumber(std::string_view text, int lo, int hi) {
   const bool negative = t.starts_with('-');
   if (negative) t.remove_prefix(1);
   if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    raise(err::wrongReadType);
+    raiseError(err::wrongReadType);
   const int v = (negative ? -1 : 1) * std::stoi(std::string(t));
-  if (v < lo || v > hi) raise(err::wrongReadType);
+  if (v < lo || v > hi) raiseError(err::wrongReadType);
   return static_cast<int16_t>(v);
 }
 
@@ -34,11 +34,11 @@ int16_t teethList(std::string_view text, std::array<int16_t, N>& teeth) {
   std::size_t at = 0;
   while ((at = text.find_first_not_of(' ', at)) != std::string_view::npos) {
     const std::size_t end = std::min(text.find(' ', at), text.size());
-    if (static_cast<std::size_t>(count) + 1 >= N) raise(err::subscript);
+    if (static_cast<std::size_t>(count) + 1 >= N) raiseError(err::subscript);
     teeth[static_cast<std::size_t>(++count)] = wholeNumber(text.substr(at, end - at), -9, 99);
     at = end;
   }
-  if (count == 0) raise(err::wrongReadType);
+  if (count == 0) raiseError(err::wrongReadType);
   return count;
 }
 
@@ -66,18 +66,18 @@ std::vector<std::string> bikeRecord(const GearSet& set) {
 }
 
 GearSet bikeFromRecord(std::span<const std::string_view> fields) {
-  if (fields.size() != bikeFields) raise(err::wrongReadType);
+  if (fields.size() != bikeFields) raiseError(err::wrongReadType);
   GearSet set;
   set.name = std::string(trimBlanks(fields[0]).substr(0, bikeNameWidth));
-  if (set.name.empty()) raise(err::wrongReadType);
+  if (set.name.empty()) raiseError(err::wrongReadType);
   set.wheelsize = wholeNumber(fields[1], -9, 99);
   const int16_t rollout = wholeNumber(fields[2], 0, longestRollout);
-  if (rollout != 0 && rollout < shortestRollout) raise(err::wrongReadType);
+  if (rollout != 0 && rollout < shortestRollout) raiseError(err::wrongReadType);
   // The wheel field shows what a tyre of this roll-out shows.
   if (rollout != 0) setWheel(set, rollout, trimBlanks(fields[3]).substr(0, 10));
   set.cadence = wholeNumber(fields[4], -99, 999);
   const auto crank = crankFromText(fields[5]);
-  if (!crank || *crank < shortestCrank || *crank > longestCrank) raise(err::wrongReadType);
+  if (!crank || *crank < shortestCrank || *crank > longestCrank) raiseError(err::wrongReadType);
   set.crank = *crank;
   set.ringcount = teethList(fields[6], set.ringteeth);
   set.sprocketcount = teethList(fields[7], set.sprocketteeth);

@@ -41,7 +41,7 @@ template <std::size_t N>
 void toothColumn(Kit& kit, bool fold, int count, int col, std::array<int16_t, N>& teeth,
                  std::array<std::string, N>& texts) {
   for (int i = 1; i <= count; ++i) {
-    if (i >= static_cast<int>(N)) raise(err::subscript);
+    if (i >= static_cast<int>(N)) raiseError(err::subscript);
     const auto k = static_cast<std::size_t>(i);
     teeth[k] = toothField(kit, gearlayout::place(fold, i, col), texts[k]);
   }
@@ -187,14 +187,14 @@ void leaveCalc(Kit& kit) {
 
 }  // namespace
 
-void gearcalc(Kit& kit, int16_t& printeron) {
+void gearcalc(Kit& kit, int16_t printeron) {
   GearSet set;
   InputTexts in;
   openInputBlock(kit);
   readHeader(kit, set, in);
   readTeeth(kit, set, in);
   if (incomplete(set)) {
-    msgbox(kit, 4);
+    msgbox(kit, Notice::incomplete);
     leaveCalc(kit);
     return;
   }

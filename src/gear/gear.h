@@ -62,7 +62,7 @@ std::optional<int16_t> crankFromText(std::string_view text);
 // does not fit in 16 bits.
 int16_t fieldNumber(std::string_view text);
 
-void gearcalc(Kit& kit, int16_t& printeron);
+void gearcalc(Kit& kit, int16_t printeron);
 // What the table screen hands back besides the changed set: whether the
 // overview of all gears (F7) was opened, so that the printout adds it, and
 // the saved bike it was compared with there.

@@ -20,7 +20,7 @@ const float inch = std::bit_cast<float>(uint32_t{0x40228F5C});
 
 float development(int16_t wheelsize, int16_t c, int16_t s) {
   // The host's floating point would give infinity; the program reports it.
-  if (s == 0) raise(err::divisionByZero);
+  if (s == 0) raiseError(err::divisionByZero);
   const long double pi = 4 * std::atan(1.0L);
   long double d = (static_cast<long double>(inch) * wheelsize) * pi;
   d = d * (static_cast<long double>(c) / static_cast<long double>(s));
@@ -30,7 +30,7 @@ float development(int16_t wheelsize, int16_t c, int16_t s) {
 
 float development(const GearSet& set, int16_t c, int16_t s) {
   if (!rollsOut(set)) return development(set.wheelsize, c, s);
-  if (s == 0) raise(err::divisionByZero);
+  if (s == 0) raiseError(err::divisionByZero);
   const long double metres = static_cast<long double>(set.circumference) / 1000;
   return static_cast<float>(metres * (static_cast<long double>(c) / static_cast<long double>(s)));
 }
@@ -44,7 +44,7 @@ long double diameterMm(const GearSet& set) {
 }
 
 long double ratio(int16_t c, int16_t s) {
-  if (s == 0) raise(err::divisionByZero);
+  if (s == 0) raiseError(err::divisionByZero);
   return static_cast<long double>(c) / s;
 }
 
@@ -66,7 +66,7 @@ float speed(float development, int16_t n) {
 
 std::string crankText(int16_t tenths) {
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) text.append(".").append(std::to_string(tenths % 10));
   return text;
 }
 
@@ -95,7 +95,7 @@ int16_t fieldNumber(std::string_view text) {
   long long v = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     v = v * 10 + (text[i] - '0');
-    if (v > 32768) raise(err::overflow);  // stop before a long text runs away
+    if (v > 32768) raiseError(err::overflow);  // stop before a long text runs away
   }
   return i16(negative ? -v : v);
 }

@@ -63,13 +63,13 @@ void markCrossChain(const GearSet& set, std::vector<RankedGear>& gears) {
 }  // namespace
 
 double gearRatio(int16_t c, int16_t s) {
-  if (s == 0) raise(err::divisionByZero);
+  if (s == 0) raiseError(err::divisionByZero);
   return static_cast<double>(c) / s;
 }
 
 double sprocketStep(const GearSet& set, int j) {
   const int16_t s = sprocketTeeth(set, j);
-  if (s == 0) raise(err::divisionByZero);
+  if (s == 0) raiseError(err::divisionByZero);
   // Multiplied first: a step of exactly x.x5 % stays an exact half.
   return 100.0 * (sprocketTeeth(set, j + 1) - s) / s;
 }

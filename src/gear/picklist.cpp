@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/help.h"
+#include "forms/listposition.h"
 #include "forms/prompts.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -27,13 +28,15 @@ class ListWindow {
     for (const auto& l : list.lines) widest = std::max(widest, l.size());
     inner_ = static_cast<int>(widest) + 2;
     left_ = (80 - (inner_ + 2)) / 2 + 1;
-    bar_ = std::min(static_cast<int>(list.start), n_ - 1);
-    top_ = std::clamp(bar_ - rows_ / 2, 0, n_ - rows_);
+    at_.count = n_;
+    at_.rows = rows_;
+    at_.bar = std::min(static_cast<int>(list.start), n_ - 1);
+    at_.top = std::clamp(at_.bar - rows_ / 2, 0, n_ - rows_);
   }
 
   void open() {
     openwindow(kit_, listTop, left_, rows_ + 2, inner_ + 2, windowColour, 1, 2);
-    wtitle(kit_, 2, " " + std::string(list_.title) + " ", windowColour);
+    wtitle(kit_, 2, std::string(" ").append(list_.title).append(" "), windowColour);
     wtitle(kit_, 4, footer, windowColour);
   }
   void draw();
@@ -41,23 +44,18 @@ class ListWindow {
   std::optional<std::optional<std::size_t>> handle(int key);
 
  private:
-  void move(int to) {
-    bar_ = std::clamp(to, 0, n_ - 1);
-    top_ = std::clamp(top_, bar_ - rows_ + 1, bar_);
-  }
-
   Kit& kit_;
   const PickList& list_;
   int n_ = 0, rows_ = 0, inner_ = 0, left_ = 0;
-  int bar_ = 0, top_ = 0;
+  ListPosition at_;
 };
 
 void ListWindow::draw() {
   for (int r = 0; r < rows_; ++r) {
-    const int k = top_ + r;
+    const int k = at_.top + r;
     std::string text = " " + list_.lines[static_cast<std::size_t>(k)];
     text.resize(static_cast<std::size_t>(inner_), ' ');
-    if (k == bar_) {
+    if (k == at_.bar) {
       color(kit_, 0, 7);
     } else {
       color(kit_, 15, 1);
@@ -66,7 +64,7 @@ void ListWindow::draw() {
   }
   if (n_ > rows_) {
     const std::string count = std::to_string(n_);
-    std::string at = std::to_string(bar_ + 1);
+    std::string at = std::to_string(at_.bar + 1);
     at.insert(0, count.size() - at.size(), ' ');
     wtitle(kit_, 6, " " + at + "/" + count + " ", windowColour);
   }
@@ -75,16 +73,10 @@ void ListWindow::draw() {
 
 std::optional<std::optional<std::size_t>> ListWindow::handle(int key) {
   switch (key) {
-    case chr::enter: return std::optional<std::size_t>(static_cast<std::size_t>(bar_));
+    case chr::enter: return std::optional<std::size_t>(static_cast<std::size_t>(at_.bar));
     case chr::esc: return std::optional<std::size_t>();
     case scan::f1: showStatus(kit_, list_.status); break;
-    case scan::up: move(bar_ - 1); break;
-    case scan::down: move(bar_ + 1); break;
-    case scan::pgup: move(bar_ - rows_); break;
-    case scan::pgdn: move(bar_ + rows_); break;
-    case scan::home: move(0); break;
-    case scan::end: move(n_ - 1); break;
-    default: break;
+    default: at_.handle(key); break;
   }
   return std::nullopt;
 }

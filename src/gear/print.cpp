@@ -173,7 +173,7 @@ void printPage(PrintStream& out, const OverviewPage& page) {
 void gearprint(Kit& kit, const GearSet& set) {
   PrintStream out(kit.host.printer());
   // More than the tooth arrays hold is an index error, not a read past them.
-  if (set.ringcount > maxRings || set.sprocketcount > maxSprockets) raise(err::subscript);
+  if (set.ringcount > maxRings || set.sprocketcount > maxSprockets) raiseError(err::subscript);
 
   out.lines(2);
   boldHeading(out, 20, "Entfaltung in m bei einer Kurbelumdrehung", 19, 41);

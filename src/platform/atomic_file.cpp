@@ -314,7 +314,7 @@ void replaceFile(const Disk& disk, std::string_view dosname, std::string_view by
     file.write(bytes);
     file.commit();
   } catch (const std::system_error& e) {
-    raise(errorForErrno(e.code().value()));
+    raiseError(errorForErrno(e.code().value()));
   }
 }
 

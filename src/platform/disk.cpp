@@ -244,7 +244,7 @@ void Disk::settleStart() const {
 
 fs::path Disk::driveRoot(char letter) const {
   auto it = roots_.find(letter);
-  if (it == roots_.end()) raise(err::pathNotFound);
+  if (it == roots_.end()) raiseError(err::pathNotFound);
   return fs::path(it->second);
 }
 
@@ -267,7 +267,7 @@ char Disk::splitDrive(std::string& path) const {
   if (path.size() >= 2 && path[1] == ':') {
     letter = static_cast<char>(cp437::capital(static_cast<uint8_t>(path[0])));
     path.erase(0, 2);
-    if (!roots_.count(letter)) raise(err::pathNotFound);
+    if (!roots_.count(letter)) raiseError(err::pathNotFound);
   }
   return letter;
 }
@@ -279,7 +279,7 @@ fs::path Disk::walkDir(char letter, std::string_view path, std::string* dosOut) 
   for (auto& c : components(path)) parts.push_back(c);
   std::vector<std::string> dosParts;
   auto dir = walk(driveRoot(letter), parts, dosParts);
-  if (!dir) raise(err::pathNotFound);
+  if (!dir) raiseError(err::pathNotFound);
   if (dosOut) {
     std::string dos;
     for (const auto& p : dosParts) dos += "\\" + p;
@@ -301,7 +301,7 @@ fs::path Disk::hostCwd() const { return walkDir(drive_, {}, nullptr); }
 
 uint64_t Disk::freeBytes() const {
   struct statvfs st {};
-  if (::statvfs(hostCwd().c_str(), &st) != 0) raise(errorForErrno(errno, true));
+  if (::statvfs(hostCwd().c_str(), &st) != 0) raiseError(errorForErrno(errno, true));
   return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
@@ -326,7 +326,7 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
   std::vector<std::string> out;
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
-  if (ec) raise(errorForErrno(ec.value(), true));
+  if (ec) raiseError(errorForErrno(ec.value(), true));
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     std::error_code sec;
     if (!it->is_regular_file(sec)) continue;
@@ -337,7 +337,7 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
     ext = upperText(ext);
     if (matchField(maskBase, base) && matchField(maskExt, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
   }
-  if (ec) raise(errorForErrno(ec.value(), true));
+  if (ec) raiseError(errorForErrno(ec.value(), true));
   std::sort(out.begin(), out.end());
   // "tour1.tou" and "TOUR1.TOU" are one name to the program.
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -355,9 +355,9 @@ fs::path Disk::resolve(std::string_view dosName) const {
   std::string base(trimRight(file.substr(0, dot)));
   std::string ext = dot == std::string::npos ? std::string() : std::string(trimRight(file.substr(dot + 1)));
   file = ext.empty() ? base : base + "." + ext;
-  if (base.empty() || base == "." || base == "..") raise(err::badFileName);
+  if (base.empty() || base == "." || base == "..") raiseError(err::badFileName);
   for (unsigned char c : file) {
-    if (!validDosChar(c) && c != '.') raise(err::badFileName);
+    if (!validDosChar(c) && c != '.') raiseError(err::badFileName);
   }
   fs::path dir = walkDir(letter, dirPart, nullptr);
   if (auto found = findEntry(dir, file)) return *found;

@@ -2,6 +2,9 @@
 // RuntimeError with its error number; the shell catches it in one place.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace zk {
 
 namespace err {
@@ -36,6 +39,13 @@ inline constexpr int dataAfterEnd = 78;
 inline constexpr int endsInRecord = 79;
 }  // namespace err
 
+// The German text of a run-time error number as the error window shows it
+// (code page 437; "" for a number without one).
+std::string_view errorText(int number);
+// The same error said of a file named just before it, with what the
+// importer adds to it (code page 437; "" for a number without a text).
+std::string fileErrorText(int number);
+
 struct RuntimeError {
   int number;
 };
@@ -46,7 +56,7 @@ struct Abort {};
 // The host asked the program to end (SIGTERM, SIGHUP, SIGINT): leave cleanly.
 struct Quit {};
 
-[[noreturn]] inline void raise(int number) { throw RuntimeError{number}; }
+[[noreturn]] inline void raiseError(int number) { throw RuntimeError{number}; }
 
 // The F10 abort: abandons whatever runs; the shell restarts from scratch.
 [[noreturn]] inline void onabort() { throw Abort{}; }

@@ -56,7 +56,7 @@ namespace {
 // pipe 57.
 void requirePlain(int fd, int dirError) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) raise(S_ISDIR(st.st_mode) ? dirError : err::deviceIo);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) raiseError(S_ISDIR(st.st_mode) ? dirError : err::deviceIo);
 }
 
 // Opens without blocking: a named pipe without a partner must not hang the
@@ -68,7 +68,7 @@ int openNonBlocking(const std::filesystem::path& path, int flags) {
 // Opens a file for a data operation and refuses anything but a plain file.
 UniqueFd openPlain(const std::filesystem::path& path, int flags, int dirError) {
   UniqueFd fd(openNonBlocking(path, flags));
-  if (!fd) raise(errorForErrno(errno));
+  if (!fd) raiseError(errorForErrno(errno));
   requirePlain(fd.get(), dirError);
   return fd;
 }
@@ -82,8 +82,8 @@ void lockOrWait(int fd) {
     if (errno == EINTR) continue;
     // A file system without locks still takes records, as it always did.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return;
-    if (errno != EWOULDBLOCK) raise(errorForErrno(errno));
-    if (clock::now() >= deadline) raise(err::fileInUse);
+    if (errno != EWOULDBLOCK) raiseError(errorForErrno(errno));
+    if (clock::now() >= deadline) raiseError(err::fileInUse);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   }
 }
@@ -125,7 +125,7 @@ bool InFile::more() {
   pos_ = 0;
   len_ = keep;
   ssize_t got = readAt(fd_, buf_.get() + len_, size_ - len_, bufEnd_);
-  if (got < 0) raise(err::deviceIo);
+  if (got < 0) raiseError(err::deviceIo);
   len_ += static_cast<std::size_t>(got);
   bufEnd_ += got;
   return got > 0;
@@ -146,7 +146,7 @@ int InFile::peekPast(std::string_view skip) {
   char ahead[4096];
   for (off_t at = bufEnd_;;) {
     ssize_t got = readAt(fd_, ahead, sizeof ahead, at);
-    if (got < 0) raise(err::deviceIo);
+    if (got < 0) raiseError(err::deviceIo);
     if (got == 0) return -1;
     if (const char* p = first(ahead, static_cast<std::size_t>(got))) return static_cast<unsigned char>(*p);
     at += got;
@@ -162,11 +162,11 @@ LockedFile openLocked(const std::filesystem::path& hostPath) {
       // Made by another writer just now, or a link to a file yet to come.
       if (!file.fd && errno == EEXIST) file.fd.reset(openNonBlocking(hostPath, O_RDWR | O_CREAT));
     }
-    if (!file.fd) raise(errorForErrno(errno));
+    if (!file.fd) raiseError(errorForErrno(errno));
     requirePlain(file.fd.get(), err::permissionDenied);
     lockOrWait(file.fd.get());
     struct stat st {};
-    if (::fstat(file.fd.get(), &st) != 0) raise(errorForErrno(errno));
+    if (::fstat(file.fd.get(), &st) != 0) raiseError(errorForErrno(errno));
     if (st.st_nlink > 0) return file;
   }
 }

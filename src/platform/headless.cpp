@@ -6,7 +6,7 @@ namespace zk {
 
 void CapturePrinter::put(uint8_t b) {
   if (failWith != 0) {
-    if (failAfter <= 0) raise(failWith);
+    if (failAfter <= 0) raiseError(failWith);
     --failAfter;
   }
   bytes += static_cast<char>(b);

@@ -10,14 +10,14 @@
 namespace zk {
 
 int16_t i16(long long v) {
-  if (v < -32768 || v > 32767) raise(err::overflow);
+  if (v < -32768 || v > 32767) raiseError(err::overflow);
   return static_cast<int16_t>(v);
 }
 
 int16_t cint(double v) {
-  if (!std::isfinite(v)) raise(err::overflow);
+  if (!std::isfinite(v)) raiseError(err::overflow);
   double r = std::nearbyint(v);  // default rounding mode: half to even
-  if (r < -32768.0 || r > 32767.0) raise(err::overflow);
+  if (r < -32768.0 || r > 32767.0) raiseError(err::overflow);
   return static_cast<int16_t>(r);
 }
 

@@ -85,7 +85,7 @@ class SpoolPrinter : public Printer {
   void close() override {
     if (!fd_) return;
     flush();
-    if (int e = fd_.close(); e != 0) raise(writeError(e));
+    if (int e = fd_.close(); e != 0) raiseError(writeError(e));
   }
 
  private:
@@ -97,15 +97,15 @@ class SpoolPrinter : public Printer {
       try {
         path = disk_.resolve(defaultSpool);  // follows the current DOS directory
       } catch (const RuntimeError&) {
-        raise(err::printerNotReady);
+        raiseError(err::printerNotReady);
       }
     }
     // Non-blocking, so that a pipe without a reader or a sleeping device
     // reports "not ready" instead of hanging the program.
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
-    if (!fd) raise(err::printerNotReady);
+    if (!fd) raiseError(err::printerNotReady);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) raise(err::printerNotReady);
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) raiseError(err::printerNotReady);
     fd_ = std::move(fd);
   }
 
@@ -116,7 +116,7 @@ class SpoolPrinter : public Printer {
     if (e != 0) {
       // The job is broken off: nothing stays open or pending.
       fd_.reset();
-      raise(e == ETIMEDOUT ? err::printerNotReady : writeError(e));
+      raiseError(e == ETIMEDOUT ? err::printerNotReady : writeError(e));
     }
   }
 
@@ -268,10 +268,10 @@ class ConverterJob {
  public:
   ConverterJob(const fs::path& program, std::chrono::milliseconds timeout) : timeout_(timeout) {
     int toChild[2], fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0) raise(err::printerNotReady);
+    if (::pipe2(toChild, O_CLOEXEC) != 0) raiseError(err::printerNotReady);
     UniqueFd childIn(toChild[0]);
     in_.reset(toChild[1]);
-    if (::pipe2(fromChild, O_CLOEXEC) != 0) raise(err::printerNotReady);
+    if (::pipe2(fromChild, O_CLOEXEC) != 0) raiseError(err::printerNotReady);
     UniqueFd childOut(fromChild[1]);
     out_.reset(fromChild[0]);
     pid_ = spawn(program, {"zirkano-prn2pdf", "-", "-"}, childIn.get(), childOut.get());
@@ -280,7 +280,7 @@ class ConverterJob {
     childOut.reset();
     ::fcntl(in_.get(), F_SETFL, O_NONBLOCK);
     ::fcntl(out_.get(), F_SETFL, O_NONBLOCK);
-    if (pid_ < 0) raise(err::printerNotReady);
+    if (pid_ < 0) raiseError(err::printerNotReady);
   }
   ~ConverterJob() {
     in_.reset();
@@ -301,7 +301,7 @@ class ConverterJob {
     std::string_view none;
     while (out_) step(none, sink);
     auto status = waitFor(pid_, Clock::now() + timeout_);
-    if (!status) raise(err::printerNotReady);  // the destructor ends it
+    if (!status) raiseError(err::printerNotReady);  // the destructor ends it
     pid_ = -1;
     return *status;
   }
@@ -313,7 +313,7 @@ class ConverterJob {
     const nfds_t count = bytes.empty() || !in_ ? 1 : 2;
     int n = ::poll(p, count, static_cast<int>(timeout_.count()));
     if (n < 0 && errno == EINTR) return;
-    if (n <= 0) raise(err::printerNotReady);
+    if (n <= 0) raiseError(err::printerNotReady);
     if (p[0].revents != 0) take(sink);
     if (count == 2 && p[1].revents != 0) give(bytes);
   }
@@ -366,7 +366,7 @@ class PdfJobPrinter : public Printer {
       if (sheets_->pages() == 0) {
         discard();  // nothing printed: no document
       } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        raise(err::deviceIo);
+        raiseError(err::deviceIo);
       } else {
         deliver();
       }
@@ -394,7 +394,7 @@ class PdfJobPrinter : public Printer {
   void begin() {
     ready();
     auto converter = findConverter(options_.converter);
-    if (!converter) raise(err::printerNotReady);
+    if (!converter) raiseError(err::printerNotReady);
     job_ = std::make_unique<ConverterJob>(*converter, options_.timeout);
     sheets_.emplace(nullptr);  // counts the sheets: no sheet, no document
   }
@@ -439,7 +439,7 @@ class PdfDirPrinter : public PdfJobPrinter {
     struct stat st {};
     if (dir_.empty() || ::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         ::access(dir_.c_str(), W_OK | X_OK) != 0) {
-      raise(err::printerNotReady);
+      raiseError(err::printerNotReady);
     }
   }
 
@@ -448,12 +448,12 @@ class PdfDirPrinter : public PdfJobPrinter {
       if (!file_) file_ = std::make_unique<AtomicFile>(AtomicFile::New{dir_, "zirkano.pdf"});
       file_->write(pdf);
     } catch (const std::system_error& e) {
-      raise(fileError(e.code().value()));
+      raiseError(fileError(e.code().value()));
     }
   }
 
   void deliver() override {
-    if (!file_) raise(err::deviceIo);
+    if (!file_) raiseError(err::deviceIo);
     try {
       for (long number = highest() + 1;; ++number) {
         char name[40];
@@ -461,7 +461,7 @@ class PdfDirPrinter : public PdfJobPrinter {
         if (file_->place(name)) break;  // else another run took this number
       }
     } catch (const std::system_error& e) {
-      raise(fileError(e.code().value()));
+      raiseError(fileError(e.code().value()));
     }
     file_.reset();
   }
@@ -498,7 +498,7 @@ class LpPrinter : public PdfJobPrinter {
 
  protected:
   void ready() override {
-    if (!findCommand("lp")) raise(err::printerNotReady);
+    if (!findCommand("lp")) raiseError(err::printerNotReady);
   }
 
   void write(std::string_view pdf) override {
@@ -508,10 +508,10 @@ class LpPrinter : public PdfJobPrinter {
       fd_.reset(::mkostemps(name_.data(), 4, O_CLOEXEC));
       if (!fd_) {
         name_.clear();
-        raise(err::printerNotReady);
+        raiseError(err::printerNotReady);
       }
     }
-    if (int e = writeAll(fd_.get(), pdf); e != 0) raise(writeError(e));
+    if (int e = writeAll(fd_.get(), pdf); e != 0) raiseError(writeError(e));
   }
 
   void deliver() override {
@@ -519,10 +519,10 @@ class LpPrinter : public PdfJobPrinter {
       LpPrinter& p;
       ~Remove() { p.discard(); }
     } cleanup{*this};
-    if (!fd_) raise(err::deviceIo);
-    if (int e = fd_.close(); e != 0) raise(writeError(e));
+    if (!fd_) raiseError(err::deviceIo);
+    if (int e = fd_.close(); e != 0) raiseError(writeError(e));
     auto lp = findCommand("lp");
-    if (!lp) raise(err::printerNotReady);
+    if (!lp) raiseError(err::printerNotReady);
     std::vector<std::string> args{"lp"};
     if (!queue_.empty()) {
       args.push_back("-d");
@@ -531,13 +531,13 @@ class LpPrinter : public PdfJobPrinter {
     args.push_back(name_);
     // The command's chatter ("request id is ...") must not reach the screen.
     pid_t pid = spawn(*lp, args, -1, -1);
-    if (pid < 0) raise(err::printerNotReady);
+    if (pid < 0) raiseError(err::printerNotReady);
     auto status = waitFor(pid, Clock::now() + options().timeout);
     if (!status) {
       stop(pid);
-      raise(err::printerNotReady);
+      raiseError(err::printerNotReady);
     }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) raise(err::deviceIo);
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) raiseError(err::deviceIo);
   }
 
   void discard() override {
@@ -555,7 +555,7 @@ class LpPrinter : public PdfJobPrinter {
 // A destination that can never print: a mistyped scheme.
 class RefusingPrinter : public Printer {
  public:
-  void put(uint8_t) override { raise(err::printerNotReady); }
+  void put(uint8_t) override { raiseError(err::printerNotReady); }
 };
 
 std::string lower(std::string_view s) {

@@ -7,6 +7,7 @@
 #include "forms/keylists.h"
 #include "forms/printing.h"
 #include "forms/prompts.h"
+#include "forms/sections.h"
 #include "forms/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/cp437.h"
@@ -86,19 +87,22 @@ Table readChecklist(Kit& kit, std::string_view file) {
   Table table{};
   InFile in(kit.host.disk(), file);
   // At least one field is read: a file without any is input past its end.
-  if (atend(in)) raise(err::inputPastEnd);
+  if (atend(in)) raiseError(err::inputPastEnd);
   int n = 0;
   do {
     std::string field = readfield(in);
-    if (++n > tableSize) raise(err::subscript);
+    if (++n > tableSize) raiseError(err::subscript);
     table[static_cast<std::size_t>(n)] = std::move(field);
   } while (!atend(in));
   return table;
 }
 
+// The extension of checklist files.
+constexpr std::string_view checklistExt = dataExt(Section::tours, TourMode::checklist);
+
 // A loaded file must be a checklist file with a usable name.
 bool isChecklistFile(const std::string& loadedfile) {
-  return !loadedfile.starts_with(' ') && loadedfile.ends_with("LST");
+  return !loadedfile.starts_with(' ') && listedAs(loadedfile, checklistExt);
 }
 
 // The list name and tour lines above the items; edits both in turn.
@@ -130,9 +134,9 @@ std::vector<std::string> editItems(Kit& kit, const Table& table) {
 
 }  // namespace
 
-void checkform(Kit& kit, int16_t& printeron) {
+void checkform(Kit& kit, int16_t printeron) {
   if (printeron == 0) {
-    msgbox(kit, 6);
+    msgbox(kit, Notice::printerOff);
     return;
   }
   printUnlessEsc(kit, [&] {
@@ -157,11 +161,11 @@ void checksave(Kit& kit, const std::string& file, const std::string& listName, c
   replaceFile(kit.host.disk(), file, bytes);
 }
 
-void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& fileloaded, std::string& savefile,
-               int16_t& savenamed) {
+void checklist(Kit& kit, int16_t printeron, const std::string& loadedfile, int16_t fileloaded, std::string& savefile,
+               int16_t savenamed) {
   clearwork(kit);
   if (fileloaded != 0 && !isChecklistFile(loadedfile)) {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     return;
   }
   drawframe(kit, title);
@@ -177,7 +181,7 @@ void checklist(Kit& kit, int16_t& printeron, std::string& loadedfile, int16_t& f
     if (fileloaded != 0) savefile = loadedfile;
     // A checklist only ever replaces a checklist: a save name of another
     // kind (given for training or tours) would destroy that file.
-    if (fitSaveName(kit, savefile, ".lst")) checksave(kit, savefile, listName, tour, items, itemCount);
+    if (fitSaveName(kit, savefile, checklistExt)) checksave(kit, savefile, listName, tour, items, itemCount);
   }
   if (printeron != 0) checkprint(kit, itemCount, listName, tour, items);
   showStatus(kit, texts::mainstatus);

@@ -101,10 +101,10 @@ class ManualFile {
 ManualFile::ManualFile(const Disk& disk) {
   const auto path = findDataFile(disk, "lesezhb.hlp");
   if (path) in_.open(*path, std::ios::binary);
-  if (!path || !in_) raise(err::fileNotFound);
+  if (!path || !in_) raiseError(err::fileNotFound);
   std::string head(helpfile::headerSize, '\0');
   const auto header = read(head.data(), head.size()) ? helpfile::readHeader(head) : std::nullopt;
-  if (!header || header->width > helpfile::maxWidth) raise(err::inputPastEnd);
+  if (!header || header->width > helpfile::maxWidth) raiseError(err::inputPastEnd);
   width_ = static_cast<std::size_t>(header->width);
   readDirectory(header->highest);
 }
@@ -161,7 +161,7 @@ void printTopic(PrintStream& out, const ManualTopic& topic) {
 
 void printManual(Kit& kit, int16_t printeron) {
   if (printeron == 0) {
-    msgbox(kit, 6);
+    msgbox(kit, Notice::printerOff);
     return;
   }
   // Opened first: a missing or broken manual is reported before the

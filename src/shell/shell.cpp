@@ -1,11 +1,8 @@
 #include "shell/shell.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 
-#include "files/files.h"
-#include "forms/errortexts.h"
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/prompts.h"
@@ -14,13 +11,11 @@
 #include "gear/gear.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/keys.h"
-#include "platform/text.h"
-#include "screenkit/editor.h"
 #include "screenkit/menu.h"
 #include "screenkit/windows.h"
 #include "shell/checklist.h"
 #include "shell/helpscreens.h"
+#include "shell/menus.h"
 #include "tours/tours.h"
 #include "training/training.h"
 
@@ -28,222 +23,80 @@ namespace zk {
 
 namespace {
 
-// Titles of the search-term boxes, by search field 1 ... 6.
-constexpr std::array<std::string_view, 7> searchTitles = {
-    "",
-    "Bitte das Land eingeben",
-    "Bitte die Region eingeben",
-    "Strecke (von A / nach B)",
-    "Bitte den Ort eingeben",
-    "Sehenswürdigkeit eingeben"_cp,
-    "(<,>) Länge in km eingeben "_cp,
-};
-
-std::string mainMenu(std::string_view printerItem) {
-  std::string m;
-  m += "[Info]";
-  m += "<L >Lesen Handbuch";
-  m += "<D >Druck Handbuch";
-  m += "[Auswahl Programmteil]";
-  m += "<T >Tips & Tricks rund ums Zirkano ";
-  m += "<B >Berechnung der Entfaltung      ";
-  m += "<D >Datei-Trainingsergebnisse      ";
-  m += "<R >Datei-Radtouren                ";
-  m += "[Ein/Ausgabegerät]"_cp;
-  m += "<F >Fesplatte/Disk ";
-  m += printerItem;
-  m += "[Ausführen]"_cp;
-  m += "[Prg-Ende]";
-  return m;
-}
-
 // Start-up step 6: the texts the shell assigns afresh at every (re)start.
 void assignTexts(ShellState& st) {
   st.helpstatus = texts::helpstatus;
   st.editstatus = texts::editstatus;
-  st.mainmenuon = mainMenu("<D >Drucker     ON ");
-  st.mainmenuoff = mainMenu("<D >Drucker    OFF ");
-  st.diskmenu = std::string("<I >Disk-Informationen") + "<w >Laufwerkwechsel    " + "<A >Anzeige Dateien    " +
-                "<l >Datei laden        " + "<s >Datei speichern    ";
-  st.trainmenu = std::string("<E >Eingabe Werte ") + "<A >Auswertung    " + "<S >Statistik     ";
-  st.tourmenu = std::string("<E >Eingabe Radtour           ") + "<S >Suche nach   ...          " +
-                "<D >Druck Formular Checkliste " + std::string("<E >Erstell/Veränd. Checkliste"_cp);
-  st.searchmenu = std::string("<L >Land/Staat  ") + "<R >Region      " + "<S >Strecke     " + "<O >Ort         " +
-                  std::string("<w >Sehenswürd. "_cp) + std::string("<k >Länge in km "_cp);
+  assignMenus(st);
   st.mainstatus = texts::mainstatus;
 }
 
-// A pop-up menu without a title; popmenu may move the column it is given.
-void popUp(Kit& kit, int row, int col, std::string& items) { popmenu(kit, row, col, "", items); }
-
-// The rider box of the evaluation and the statistics: 27 blanks at first.
-void riderBox(Kit& kit, std::string& name) {
-  name.assign(27, ' ');
-  inputbox(kit, 10, 40, "Name (Radfahrer) eingeben", name);
-}
-
-// "Statistik": the rider (a blank name for every rider), then the period.
-// ESC in either box leaves without a choice: nothing is recorded.
-void chooseStatistics(Kit& kit, ShellState& st) {
-  std::string name;
-  riderBox(kit, name);
-  if (lastkey(kit) == chr::esc || !askStatsPeriod(kit, st.statsperiod)) return;
-  st.ridername = name;
-  st.trainmode = 3;
-}
-
-// "Datei-Trainingsergebnisse": entering values, the rider to evaluate, or
-// the statistics.
-void chooseTraining(Kit& kit, ShellState& st) {
-  st.section = 3;
-  popUp(kit, 7, 30, st.trainmenu);
-  if (menuitem(kit) == 1) {
-    st.trainmode = 1;
-  } else if (menuitem(kit) == 2) {
-    riderBox(kit, st.ridername);
-    st.trainmode = 2;
-  } else if (menuitem(kit) == 3) {
-    chooseStatistics(kit, st);
-  }
-  closemenu(kit);
-}
-
-// "Suche nach ...": the search field and its term.
-void chooseSearch(Kit& kit, ShellState& st) {
-  popUp(kit, 10, 40, st.searchmenu);
-  const int f = menuitem(kit);
-  if (f >= 1 && f <= 6) {
-    st.searchfield = static_cast<int16_t>(f);
-    auto& term = st.searchcrit[static_cast<std::size_t>(f)];
-    inputbox(kit, 17, 42, searchTitles[static_cast<std::size_t>(f)], term);
-    if (f == 3 && term.find('/') == std::string::npos) msgbox(kit, 2);
-    st.tourmode = 2;
-    term.resize(trimRight(term).size());
-  }
-  closemenu(kit);
-}
-
-// "Datei-Radtouren": every visit starts with blank search terms.
-void chooseTours(Kit& kit, ShellState& st) {
-  st.section = 4;
-  for (int f = 1; f <= 6; ++f) st.searchcrit[static_cast<std::size_t>(f)] = std::string(31, ' ');
-  popUp(kit, 7, 30, st.tourmenu);
-  switch (menuitem(kit)) {
-    case 1: st.tourmode = 1; break;
-    case 2: chooseSearch(kit, st); break;
-    case 3: st.tourmode = 3; break;
-    case 4: st.tourmode = 4; break;
-    default: break;
-  }
-  closemenu(kit);
-}
-
-// "Auswahl Programmteil".
-void chooseSection(Kit& kit, ShellState& st) {
-  if (lastkey(kit) != chr::esc) {
-    switch (menuitem(kit)) {
-      case 1: st.section = 1; break;
-      case 2: st.section = 2; break;
-      case 3: chooseTraining(kit, st); break;
-      case 4: chooseTours(kit, st); break;
-      default: break;
-    }
-  }
-  closemenu(kit);
-}
-
-// "Datei speichern": the name under which entered data is saved.
-void saveNameDialog(Kit& kit, ShellState& st) {
-  std::string name(11, ' ');
-  bool again = false;
-  do {
-    if (st.section == 3) st.saveExt = ".tra";
-    if (st.section == 4) st.saveExt = st.tourmode == 4 ? ".lst" : ".tou";
-    saveNameBox(kit, name);
-    const bool escaped = lastkey(kit) == chr::esc;
-    // A refused name is asked for again, also after ESC.
-    const bool refused = !plainSaveName(kit, name);
-    st.savefile = name + st.saveExt;
-    closemenu(kit);
-    again = refused || (!escaped && st.savefile.starts_with(' '));
-  } while (again);
-  st.savenamed = 1;
-  closemenu(kit);
-}
-
-// "Ein/Ausgabegerät".
-void devices(Kit& kit, ShellState& st) {
-  if (lastkey(kit) != chr::esc) {
-    if (menuitem(kit) == 1) {
-      popUp(kit, 6, 45, st.diskmenu);
-      switch (menuitem(kit)) {
-        case 1: diskinfo(kit); break;
-        case 2: changedir(kit); break;
-        case 3: showfiles(kit); break;
-        case 4: loadfile(kit, st.fileloaded, st.loadedfile, st.section, st.tourmode); break;
-        case 5: saveNameDialog(kit, st); break;
-        default: break;
-      }
-    } else if (menuitem(kit) == 2) {
-      st.printeron = st.printeron != 0 ? 0 : 1;
-    }
-  }
-  closemenu(kit);
-}
-
-// The loaded file must be named, and of the kind the section reads.
-bool loadedKind(Kit& kit, const ShellState& st, std::string_view kind) {
+// The loaded file must be named, and of the kind the part and mode read.
+bool loadedKind(Kit& kit, const ShellState& st) {
   if (st.loadedfile.empty() || st.loadedfile.starts_with(' ')) {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     return false;
   }
-  if (!st.loadedfile.ends_with(kind)) {
-    msgbox(kit, 5);
+  if (!listedAs(st.loadedfile, dataExt(st.section, st.tourmode))) {
+    msgbox(kit, Notice::wrongFile);
     return false;
   }
   return true;
 }
 
-// "Ausführen": runs the selected program part.
+void runTraining(Kit& kit, ShellState& st) {
+  switch (st.trainmode) {
+    case TrainMode::none: break;
+    case TrainMode::enter: traininput(kit, st.savenamed, st.savefile); break;
+    case TrainMode::evaluate:
+      if (loadedKind(kit, st)) traineval(kit, st.ridername, st.loadedfile, st.printeron);
+      break;
+    case TrainMode::statistics:
+      if (loadedKind(kit, st)) trainstats(kit, st.ridername, st.loadedfile, st.statsperiod, st.printeron);
+      break;
+    case TrainMode::correct:
+      if (loadedKind(kit, st)) traincorrect(kit, st.loadedfile);
+      break;
+  }
+}
+
+void runTours(Kit& kit, ShellState& st) {
+  switch (st.tourmode) {
+    case TourMode::none: break;
+    case TourMode::enter: tourinput(kit, st.savenamed, st.savefile); break;
+    case TourMode::search:
+      if (loadedKind(kit, st)) toursearch(kit, st.loadedfile, st.printeron, st.searchcrit, st.searchfield);
+      break;
+    case TourMode::blankForm: checkform(kit, st.printeron); break;
+    case TourMode::checklist:
+      checklist(kit, st.printeron, st.loadedfile, st.fileloaded, st.savefile, st.savenamed);
+      break;
+    case TourMode::correct:
+      if (loadedKind(kit, st)) tourcorrect(kit, st.loadedfile);
+      break;
+  }
+}
+
+// "Ausführen": runs the selected program part. Every part and mode has its
+// case, so that the compiler names this place for a new one.
 void execute(Kit& kit, ShellState& st) {
   backdrop(kit, 2);
   helpOrAbort(kit, topics::running);
   switch (st.section) {
-    case 1: tipstricks(kit); break;
-    case 2: gearcalc(kit, st.printeron); break;
-    case 3:
-      if (st.trainmode == 1) {
-        traininput(kit, st.savenamed, st.savefile);
-      } else if (st.trainmode == 2 && loadedKind(kit, st, "TRA")) {
-        traineval(kit, st.ridername, st.fileloaded, st.loadedfile, st.printeron);
-      } else if (st.trainmode == 3 && loadedKind(kit, st, "TRA")) {
-        trainstats(kit, st.ridername, st.loadedfile, st.statsperiod, st.printeron);
-      }
-      break;
-    case 4:
-      if (st.tourmode == 1) {
-        tourinput(kit, st.savenamed, st.savefile);
-      } else if (st.tourmode == 2 && loadedKind(kit, st, "TOU")) {
-        toursearch(kit, st.fileloaded, st.loadedfile, st.printeron, st.searchcrit, st.searchfield);
-      } else if (st.tourmode == 3) {
-        checkform(kit, st.printeron);
-      } else if (st.tourmode == 4) {
-        checklist(kit, st.printeron, st.loadedfile, st.fileloaded, st.savefile, st.savenamed);
-      }
-      break;
-    default: break;
+    case Section::none: break;
+    case Section::tips: tipstricks(kit); break;
+    case Section::gear: gearcalc(kit, st.printeron); break;
+    case Section::training: runTraining(kit, st); break;
+    case Section::tours: runTours(kit, st); break;
   }
   kit.host.printer().endJob();
 }
 
 void dispatch(Kit& kit, ShellState& st) {
   switch (menugroup(kit)) {
-    case 1:
-      if (menuitem(kit) == 1) readmanual(kit);
-      if (menuitem(kit) == 2) printManual(kit, st.printeron);
-      break;
+    case 1: chooseInfo(kit, st); break;
     case 2: chooseSection(kit, st); break;
-    case 3: devices(kit, st); break;
+    case 3: chooseDevice(kit, st); break;
     case 4: execute(kit, st); break;
     default: break;
   }

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/sections.h"
+
 namespace zk {
 
 struct ShellState {
   int16_t printeron = 0;  // 0 OFF, 1 ON
-  int16_t section = 0;    // 1 tips, 2 gear, 3 training, 4 tours
-  int16_t trainmode = 0;  // 1 enter, 2 evaluate, 3 statistics
-  int16_t tourmode = 0;   // 1 enter, 2 search, 3 blank checklist, 4 checklist
+  Section section = Section::none;
+  TrainMode trainmode = TrainMode::none;
+  TourMode tourmode = TourMode::none;
   int16_t quitflag = 0;
   int16_t welcomed = 0;
   std::string ridername;

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "screenkit/editor.h"
+#include "screenkit/kit.h"
 #include "tours/tourmatch.h"
 
 namespace zk::tourform {
@@ -56,5 +57,9 @@ inline constexpr std::array<FieldPos, tourfield::count> fields = [] {
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = {items[i].row, items[i].fieldCol, items[i].mask};
   return out;
 }();
+
+// The work area blanked, the frame, a heading at row 4 (none when empty)
+// and the labels.
+void draw(Kit& kit, std::string_view heading);
 
 }  // namespace zk::tourform

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "datafile/datafile.h"
-#include "forms/help.h"
-#include "forms/keylists.h"
+#include "forms/dataform.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "platform/keys.h"
@@ -21,24 +20,9 @@ void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile) {
     int field = 1;
     std::vector<std::string> rec(tourfield::count);
     bool finished = false;
-    clearwork(kit);
-    drawframe(kit, tourform::title);
-    for (const auto& item : tourform::items) {
-      if (!item.label.empty()) printAt(kit, item.row, item.col, item.label);
-    }
-
+    tourform::draw(kit, "");
     while (!finished) {
-      fieldkeys(kit, exits::helpAbortEsc);
-      editfields(kit, field, tourform::fields, rec, 32);
-      // A field the cursor never entered still holds its full width, so the
-      // record on file looks the same whichever fields were visited.
-      for (std::size_t i = 0; i < rec.size(); ++i) {
-        const std::size_t width = tourform::fields[i].mask.size();
-        if (rec[i].size() < width) rec[i].resize(width, ' ');
-      }
-      const int key = helpOrAbort(kit, topics::entering);
-      if (key == scan::f1) showStatus(kit, texts::editstatus);
-      if (key == chr::esc) finished = true;
+      finished = formPass(kit, field, tourform::fields, rec) == chr::esc;
       // A file that stayed busy leaves the tour in the form.
       if (!offerToSave(kit, finished, savenamed, savefile, ".tou",
                        [&] { saverecord(kit.host.disk(), savefile, rec); })) {

@@ -1,6 +1,5 @@
 #include "tours/tourmatch.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,15 +10,8 @@ namespace zk {
 
 namespace {
 
-// searchCap for every byte, so raising a text is one look-up per byte.
-constexpr std::array<char, 256> capitals = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<char>(searchCap(static_cast<uint8_t>(c)));
-  return t;
-}();
-
 char* upperInto(std::string_view from, char* to) {
-  for (char c : from) *to++ = capitals[static_cast<unsigned char>(c)];
+  for (char c : from) *to++ = searchCapitals[static_cast<unsigned char>(c)];
   return to;
 }
 
@@ -49,35 +41,6 @@ class Raised {
   std::string_view text_;
 };
 
-// Capitals (and the blank and hyphen) from the most to the least common in
-// German place names and texts; what is not named is rarer than all of them.
-constexpr std::string_view commonFirst = " -ENISRATDHULCGMOBWFKZPV";
-
-std::size_t rarity(char c) { return std::min(commonFirst.find(c), commonFirst.size()); }
-
-// The two forms of a capital that raise to it: itself and its small letter
-// (once, when it has none).
-void formsOf(char capital, char* forms) {
-  forms[0] = forms[1] = capital;
-  for (int c = 0; c < 256; ++c) {
-    if (capitals[static_cast<std::size_t>(c)] == capital && static_cast<char>(c) != capital) {
-      forms[1] = static_cast<char>(c);
-    }
-  }
-}
-
-// Bit 0: the text holds one of the first two bytes; bit 1: one of the
-// other two. Written without an early end, so that it runs over many bytes
-// at once.
-unsigned holdsForms(std::string_view text, const std::array<char, 4>& forms) {
-  unsigned char first = 0, second = 0;
-  for (char c : text) {
-    first |= static_cast<unsigned char>((c == forms[0]) | (c == forms[1]));
-    second |= static_cast<unsigned char>((c == forms[2]) | (c == forms[3]));
-  }
-  return first | static_cast<unsigned>(second) << 1;
-}
-
 std::string_view dropTrailingBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -91,32 +54,6 @@ bool lengthMatches(const TourQuery& q, std::string_view length) {
 }
 
 }  // namespace
-
-SearchPart::SearchPart(std::string raised) : text(std::move(raised)) {
-  if (text.empty()) return;
-  // The rarest letter, then the rarest other one (the same one again for a
-  // part of a single letter).
-  std::size_t first = 0;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (rarity(text[i]) > rarity(text[first])) first = i;
-  }
-  std::size_t second = first;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != text[first] && (second == first || rarity(text[i]) > rarity(text[second]))) second = i;
-  }
-  formsOf(text[first], &sieve[0]);
-  formsOf(text[second], &sieve[2]);
-}
-
-bool SearchPart::mayBeIn(std::string_view a, std::string_view b) const {
-  return (holdsForms(a, sieve) | holdsForms(b, sieve)) == 3;
-}
-
-std::string searchUpper(std::string_view s) {
-  std::string out(s.size(), '\0');
-  upperInto(s, out.data());
-  return out;
-}
 
 bool contains(std::string_view text, std::string_view part) { return Raised(text).holds(searchUpper(part)); }
 

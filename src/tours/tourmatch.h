@@ -2,7 +2,6 @@
 // search term and one record, so they can be checked without a screen.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "datafile/search.h"
 
 namespace zk {
 
@@ -21,15 +20,6 @@ inline constexpr int country = 0, region = 1, route1 = 2, route2 = 3, length = 4
 inline constexpr int count = 15;
 }  // namespace tourfield
 
-// Search upper case: a-z and the accented small letters the tour texts use
-// (ä ö ü é ñ å ç in code page 437) become capitals; everything else stays.
-// Unlike the names' rule, ñ is raised as well and æ is not.
-constexpr uint8_t searchCap(uint8_t c) {
-  if (c == 0xA4) return 0xA5;  // ñ
-  if (c == 0x91) return c;     // æ
-  return cp437::capital(c);
-}
-std::string searchUpper(std::string_view s);
 // The upper-cased part occurs somewhere in the upper-cased text; an empty
 // part occurs nowhere.
 bool contains(std::string_view text, std::string_view part);
@@ -38,18 +28,6 @@ bool contains(std::string_view text, std::string_view part);
 // exact half to the even neighbour. Nothing when it does not fit 16 bits or
 // is not a number at all, so such a tour never satisfies a length limit.
 std::optional<int16_t> roundLength(double value);
-
-// An upper-cased part to look for, with the bytes a text must hold to hold
-// it once raised: the forms, small and capital, of the part's two rarest
-// letters. A tour without them is passed over without raising a byte.
-struct SearchPart {
-  std::string text;
-  std::array<char, 4> sieve{};  // the first letter's two forms, then the second's
-  SearchPart() = default;
-  explicit SearchPart(std::string raised);
-  // The raised text of a then b may hold the part: it holds both letters.
-  bool mayBeIn(std::string_view a, std::string_view b) const;
-};
 
 // Everything a search derives from its term before the file is read.
 struct TourQuery {

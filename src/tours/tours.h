@@ -11,8 +11,10 @@
 namespace zk {
 
 void tourinput(Kit& kit, int16_t& savenamed, std::string& savefile);
-void toursearch(Kit& kit, int16_t& fileloaded, std::string& loadedfile, int16_t& printeron,
-                std::array<std::string, 7>& searchcrit, int16_t& searchfield);
+void toursearch(Kit& kit, const std::string& loadedfile, int16_t printeron,
+                const std::array<std::string, 7>& searchcrit, int16_t searchfield);
 void tourprint(Kit& kit, const std::vector<std::string>& record);
+// The tours of the loaded file in a list, to correct or delete one.
+void tourcorrect(Kit& kit, std::string& loadedfile);
 
 }  // namespace zk

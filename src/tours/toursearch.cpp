@@ -54,8 +54,8 @@ bool askGoOn(Kit& kit) {
 
 }  // namespace
 
-void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron, std::array<std::string, 7>& searchcrit,
-                int16_t& searchfield) {
+void toursearch(Kit& kit, const std::string& loadedfile, int16_t printeron,
+                const std::array<std::string, 7>& searchcrit, int16_t searchfield) {
   clearwork(kit);
   drawframe(kit, tourform::title);
   std::string_view term;
@@ -63,7 +63,7 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
   const TourQuery query = makeQuery(searchfield, term);
 
   if (loadedfile.empty() || loadedfile.front() == ' ') {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     clearwork(kit);
     return;
   }
@@ -86,7 +86,7 @@ void toursearch(Kit& kit, int16_t&, std::string& loadedfile, int16_t& printeron,
       }
     }
   }
-  msgbox(kit, 1);
+  msgbox(kit, Notice::noRecord);
   clearwork(kit);
 }
 

@@ -119,7 +119,7 @@ void trainstats(Kit& kit, std::string& ridername, std::string& loadedfile, std::
   const StatsRange range = readRange(statsperiod).value_or(StatsRange{});
   showHeading(kit, ridername, range);
   if (loadedfile.empty() || loadedfile[0] == ' ') {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     clearwork(kit);
     return;
   }

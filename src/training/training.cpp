@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafile/datafile.h"
+#include "forms/dataform.h"
 #include "forms/help.h"
 #include "forms/keylists.h"
 #include "forms/printing.h"
@@ -22,38 +23,13 @@
 #include "screenkit/editor.h"
 #include "screenkit/windows.h"
 #include "training/common.h"
+#include "training/trainform.h"
 
 namespace zk {
 
 namespace {
 
-constexpr int fieldCount = 6;
-// The help topics on the program's course and on entering data.
-
-struct FormLine {
-  std::string_view label;
-  int labelRow, labelCol;
-  FieldPos field;
-};
-
-// The three figures take a typed decimal comma as the point (mask "n"): the
-// evaluation would read "23,5" as 23.
-const std::array<FormLine, fieldCount> form = {{
-    {"Name  :", 8, 20, {8, 28, "lllllllllllllllllllllllll"}},
-    {"Datum [tt.mm.jjjj] :", 10, 20, {10, 40, "rrrrrrrrrr"}},
-    {"gefahrene Tagesstrecke         [km] :", 12, 20, {12, 58, "nnnnn"}},
-    {"Durchschnittsgeschwindigkeit [km/h] :", 14, 20, {14, 59, "nnnn"}},
-    {"Trittfrequenz [Kurbelumdrehung/min] :", 16, 20, {16, 61, "nn"}},
-    {"Bemerkung :", 18, 20, {18, 31, "llllllllllllllllllllllllll"}},
-}};
-
-void drawForm(Kit& kit) {
-  clearwork(kit);
-  drawframe(kit, trainFrameTitle);
-  printAt(kit, 5, 20, "Eingabe der Werte für die Datei - Training:"_cp);
-  printAt(kit, 6, 20, std::string(43, '-'));
-  for (const auto& line : form) printAt(kit, line.labelRow, line.labelCol, line.label);
-}
+constexpr int fieldCount = trainform::fieldCount;
 
 std::string withoutBlanks(std::string_view s) {
   std::string out;
@@ -213,7 +189,7 @@ void newPage(Kit& kit, PrintStream& ps) {
   ps.newline();
   ps.text("\r");
   ps.newline();
-  msgbox(kit, 7);
+  msgbox(kit, Notice::insertPaper);
   trainhead(kit);
 }
 
@@ -234,24 +210,13 @@ void noRiderRecords(Kit& kit) {
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::editstatus);
-  std::array<FieldPos, fieldCount> positions{};
-  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = form[i].field;
   for (;;) {
     int field = 1;
     std::array<std::string, fieldCount> fields{};
     bool finished = false;
-    drawForm(kit);
+    trainform::draw(kit, trainform::inputHeading);
     while (!finished) {
-      fieldkeys(kit, exits::helpAbortEsc);
-      editfields(kit, field, positions, fields, 32);
-      // A field the cursor never entered still holds its full width, so the
-      // record on file looks the same whichever fields were visited.
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].size() < form[i].field.mask.size()) fields[i].resize(form[i].field.mask.size(), ' ');
-      }
-      const int key = helpOrAbort(kit, topics::entering);
-      if (key == scan::f1) showStatus(kit, texts::editstatus);
-      if (key == chr::esc) finished = true;
+      finished = formPass(kit, field, trainform::fields, fields) == chr::esc;
       const auto save = [&] {
         saverecord(kit.host.disk(), savefile, std::vector<std::string>(fields.begin(), fields.end()));
       };
@@ -263,10 +228,10 @@ void traininput(Kit& kit, int16_t& savenamed, std::string& savefile) {
   showStatus(kit, texts::mainstatus);
 }
 
-void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::string& loadedfile, int16_t& printeron) {
+void traineval(Kit& kit, const std::string& ridername, const std::string& loadedfile, int16_t printeron) {
   showHeading(kit, ridername);
   if (loadedfile.empty() || loadedfile[0] == ' ') {
-    msgbox(kit, 3);
+    msgbox(kit, Notice::noFile);
     clearwork(kit);
     return;
   }
@@ -289,7 +254,7 @@ void traineval(Kit& kit, std::string& ridername, int16_t& /*fileloaded*/, std::s
   clearwork(kit);
 }
 
-void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile) {
+void trainprint(Kit& kit, const std::string& ridername, const std::string& loadedfile) {
   PrintStream ps(kit.host.printer());
   ps.lines(2);
   printTitle(ps, 10, std::string("Auswertung der Trainingsergebnisse für "_cp) + withoutBlanks(ridername), 8, 58);

@@ -11,9 +11,11 @@
 namespace zk {
 
 void traininput(Kit& kit, int16_t& savenamed, std::string& savefile);
-void traineval(Kit& kit, std::string& ridername, int16_t& fileloaded, std::string& loadedfile, int16_t& printeron);
-void trainprint(Kit& kit, std::string& ridername, std::string& loadedfile);
+void traineval(Kit& kit, const std::string& ridername, const std::string& loadedfile, int16_t printeron);
+void trainprint(Kit& kit, const std::string& ridername, const std::string& loadedfile);
 void trainhead(Kit& kit);
+// The rides of the loaded file in a list, to correct or delete one.
+void traincorrect(Kit& kit, std::string& loadedfile);
 
 // The period box of the statistics: proposes the whole file by month and
 // asks again while the text cannot be read; period becomes the text. False

@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/cases.h"
+#include "support/child.h"
 #include "support/harness.h"
 #include "support/lockholder.h"
 #include "support/program_fixture.h"
@@ -28,6 +29,7 @@ namespace zk {
 namespace {
 
 using Fields = std::vector<std::string>;
+using test::inChildWithSizeLimit;
 
 const Fields anna = {"Anna Schmidt", "01.05.2024", "  40", "20.5", "80", "Regen, kalt"};
 const Fields bernd = {"Bernd Meier", "02.05.2024", " 100", "35.0", "99", "flach"};
@@ -47,28 +49,6 @@ std::vector<Fields> readRecords(const Disk& disk, std::string_view name) {
   std::vector<Fields> out;
   while (!atend(f)) out.push_back(readrecord(f, 6));
   return out;
-}
-
-// Runs fn in a child process whose files may not grow beyond limit bytes;
-// returns the error number it raised (0 when none).
-int inChildWithSizeLimit(rlim_t limit, const std::function<void()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r{};
-    ::getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &r);
-    int code = 255;
-    try {
-      code = test::runTimeErrorOf(fn);
-    } catch (...) {
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct EndCase {
@@ -475,7 +455,7 @@ TEST_F(WholeProgram, ChecklistEndingInBlankLinesLoadsAllSixtyFiveFields) {
   for (int i = 1; i <= 65; ++i) fields += "\"F" + std::to_string(i) + "\"\r\n";
   dir.write("pack.lst", fields + blankLines);
   auto r =
-      run(" ar{Up}{Enter}"
+      run(" ar{Up}{Up}{Enter}"
           "efl{Enter}{Enter}x"
           "{Esc}{Right}{Enter}"
           "{Enter}{Enter}");

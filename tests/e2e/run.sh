@@ -594,6 +594,102 @@ scenario_training_statistics_by_week() {
   ends_on_sigterm
 }
 
+scenario_correct_ride_and_tour() {
+  describe "a ride's distance corrected, a duplicate deleted, the evaluation after it; a tour's length corrected"
+  start xterm-256color
+  # Anna's second ride imported twice; the file ends without a final line
+  # end and is a link to the file it names.
+  local f="$E2E_WORK/daten.tra"
+  printf '"Anna Berg","01.05.2024","23.5","25.0","90","Runde"\r\n' >"$f"
+  printf '"Anna Berg","02.05.2024","40","25.0","90","H\x81gel"\r\n' >>"$f"
+  printf '"Anna Berg","02.05.2024","40","25.0","90","H\x81gel"' >>"$f"
+  cp "$f" "$E2E_WORK/daten.vorher"
+  ln -s daten.tra "$E2E_WORK/anna.tra"
+  welcome_then_status
+  step a "Datei-Trainingsergebnisse"
+  step d "Korrektur"
+  send k
+  wait_gone "Korrektur"
+  load_first_file "ANNA    .TRA"
+  send Right
+  step Enter "Korrektur der Datei ANNA.TRA"
+  expect_line 25 "Korrektur:ENTER  Löschen:Entf  Suchen:F3  Zurück:ESC"
+  expect_line 23 "Datensatz 3 von 3"
+  send Home
+  wait_line 23 "Datensatz 1 von 3"
+  step Enter "Korrektur Datensatz 1 von 3"
+  expect_line 12 "[km] : 23.5"
+  wait_cursor 8 37
+  send Down
+  wait_cursor 10 49
+  send Down
+  type_at 12 62 3 2 ,
+  expect_line 12 "[km] : 32."
+  send 5 Escape
+  wait_for "Änderung speichern (j/n)"
+  step j "Korrektur der Datei ANNA.TRA"
+  expect_line 9 "01.05.2024   32.5  25.0   90  Anna Berg"
+  # The duplicate: the last ride.
+  send End
+  wait_line 23 "Datensatz 3 von 3"
+  step DC "Datensatz löschen (j/n)"
+  send j
+  wait_line 23 "Datensatz 2 von 2"
+  expect_line 10 "02.05.2024     40  25.0   90  Anna Berg             Hügel"
+  send Escape
+  wait_gone "Korrektur der Datei"
+  wait_for "F10-Abbruch"
+  [ -L "$E2E_WORK/anna.tra" ] || fail "the link is gone"
+  printf '"Anna Berg","01.05.2024"," 32.5","25.0","90","Runde"\r\n"Anna Berg","02.05.2024","40","25.0","90","H\x81gel"' |
+    cmp -s - "$f" || fail "ride file not as expected: $(od -c "$f")"
+  # The version before the deletion, one step back.
+  printf '"Anna Berg","01.05.2024"," 32.5","25.0","90","Runde"\r\n"Anna Berg","02.05.2024","40","25.0","90","H\x81gel"\r\n"Anna Berg","02.05.2024","40","25.0","90","H\x81gel"' |
+    cmp -s - "$E2E_WORK/daten.bak" || fail "backup not as expected: $(od -c "$E2E_WORK/daten.bak" 2>&1)"
+  # The evaluation counts the corrected distance once and the duplicate no more.
+  send Escape
+  wait_gone "Fesplatte/Disk"
+  step a "Datei-Trainingsergebnisse"
+  step d "Auswertung"
+  send a
+  wait_for "Name (Radfahrer) eingeben"
+  type_at 11 42 "Anna Berg" Enter
+  wait_gone "Name (Radfahrer) eingeben"
+  send Right Right
+  step Enter "Auswertung der Werte für AnnaBerg"
+  expect_line 11 "----------"
+  expect_line 12 "72.5          25.0        90"
+  send x
+  wait_gone "Auswertung der Werte"
+  # A tour's length.
+  step a "Datei-Radtouren"
+  step r "Korrektur Radtour"
+  send k
+  wait_gone "Korrektur Radtour"
+  load_first_file "TOUREN  .TOU"
+  send Right
+  step Enter "Korrektur der Datei TOUREN.TOU"
+  step Enter "Korrektur Datensatz 13 von 13"
+  # Each field drops keys typed ahead: one Down a field.
+  wait_cursor 6 34
+  send Down
+  wait_cursor 7 40
+  send Down
+  wait_cursor 8 70
+  send Down
+  wait_cursor 9 23
+  send Down
+  type_at 10 27 1 2 3 4
+  send Escape
+  wait_for "Änderung speichern (j/n)"
+  step j "Korrektur der Datei TOUREN.TOU"
+  expect_line 21 " 1234  Deutschland           Baden-Württemberg"
+  send Escape
+  wait_for "F10-Abbruch"
+  grep -qa '"1234"\|" 1234"' "$E2E_WORK/touren.tou" || fail "tour length not saved"
+  [ -f "$E2E_WORK/touren.bak" ] || fail "no backup of the tours"
+  ends_on_sigterm
+}
+
 scenario_f10_in_popup() {
   describe "F10 in a pop-up aborts, then the welcome window again"
   start xterm-256color

@@ -25,8 +25,8 @@ struct FilesTest : ::testing::Test {
   std::unique_ptr<Kit> kit;
   int16_t fileloaded = 0;
   std::string loadedfile = "ALT.TOU";
-  int16_t section = 4;
-  int16_t tourmode = 2;
+  Section section = Section::tours;
+  TourMode tourmode = TourMode::search;
 
   void make(std::initializer_list<std::string> names) {
     for (const auto& n : names) tmp.write(n, "x");
@@ -126,24 +126,25 @@ TEST_F(FilesTest, SecondPageIsOfferedAfterTheFirst) {
 }
 
 struct SectionCase {
-  int16_t section, tourmode;
+  Section section;
+  TourMode tourmode;
   const char* first;
 };
 
 TEST_F(FilesTest, SectionDecidesTheMask) {
   make({"a.tra", "b.tou", "c.lst", "d.txt"});
   const SectionCase cases[] = {
-      {3, 1, "A       .TRA"},
-      {4, 2, "B       .TOU"},
-      {4, 4, "C       .LST"},
-      {2, 0, "A       .TRA"},
+      {Section::training, TourMode::enter, "A       .TRA"},
+      {Section::tours, TourMode::search, "B       .TOU"},
+      {Section::tours, TourMode::checklist, "C       .LST"},
+      {Section::gear, TourMode::none, "A       .TRA"},
   };
   for (const auto& c : cases) {
     section = c.section;
     tourmode = c.tourmode;
     ASSERT_FALSE(load(""));
-    EXPECT_EQ(cell(16, 7, 12), c.first) << c.section << "/" << c.tourmode;
-    bool single = c.section != 2;
+    EXPECT_EQ(cell(16, 7, 12), c.first) << c.first;
+    bool single = c.section != Section::gear;
     EXPECT_EQ(cell(17, 7, 12), single ? std::string(12, ' ') : "B       .TOU");
   }
 }
@@ -253,8 +254,8 @@ TEST_F(FilesTest, FullPageGolden) {
         "juliett.tou", "kilo.tou", "lima.lst", "mike.tou", "november.tou", "oscar.tou", "papa.tou", "quebec.tou"}) {
     tmp.write(n, "x");
   }
-  section = 2;             // no mask: every name
-  ASSERT_FALSE(load(""));  // the question on the full first page
+  section = Section::gear;  // no mask: every name
+  ASSERT_FALSE(load(""));   // the question on the full first page
   test::expectGolden("files/fullpage.txt", test::screenText(kit->screen));
   ASSERT_FALSE(load("{Enter}{Right}{Down}"));  // the marker on the sixth entry
   test::expectGolden("files/fullpage_marker.txt", test::screenText(kit->screen));

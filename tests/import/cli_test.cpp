@@ -254,14 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 otherRecord + "\"Anna Berg\",",
                 {},
-                {"LOG.TRA: endet mitten in einem Datensatz"}},
+                {"LOG.TRA: Datei endet mitten im Datensatz"}},
         CliCase{"file_ending_inside_a_record",
                 {{"ride.fit", fitRide()}},
                 otherRecord + "\"Anna Berg\",\"14.05.2023\"\r\n",
                 withAnna({"LOG.TRA", "ride.fit"}),
                 1,
                 otherRecord + "\"Anna Berg\",\"14.05.2023\"\r\n",
-                {"ride.fit: Fehler: nicht übernommen, LOG.TRA: endet mitten in einem Datensatz"}},
+                {"ride.fit: Fehler: nicht übernommen, LOG.TRA: Datei endet mitten im Datensatz"}},
         CliCase{"help", {}, std::nullopt, {"--help"}, 0, std::nullopt, {"Aufruf: zirkano-import --fahrer NAME"}},
         CliCase{"version", {}, std::nullopt, {"--version"}, 0, std::nullopt, {"zirkano-import (Zirkano)"}},
         CliCase{"no_rider",
@@ -362,7 +362,7 @@ TEST(CommandLine, LockedTrainingFileIsLeftAlone) {
   test::CommandResult r = runImport(withAnna({"LOG.TRA", "ride.fit"}), dir.path);
   ::close(fd);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("zirkano-import: LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zirkano-import: LOG.TRA: Datei gerade in Benutzung"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("LOG.TRA"), otherRecord);
 }
 
@@ -440,9 +440,9 @@ TEST(CommandLine, LockHeldInTheMiddleEndsTheRun) {
   ASSERT_GE(fd, 0);
   ::close(fd);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(": Fehler: nicht übernommen, LOG.TRA: gerade in Benutzung\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": Fehler: nicht übernommen, LOG.TRA: Datei gerade in Benutzung\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(", 1 Datei mit Fehler."), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("LOG.TRA: gerade in Benutzung"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("LOG.TRA: Datei gerade in Benutzung"), std::string::npos) << r.err;
   const std::string file = dir.read("LOG.TRA");
   const std::size_t n = records(file);
   EXPECT_GT(n, 0u);

@@ -27,9 +27,9 @@ TEST(RoundTrip, ImportedRidesEvaluatedWithTheirTotals) {
   Kit kit{host};
   std::string rider = "ANNA BERG                  ";
   std::string file = "LOG.TRA";
-  int16_t fileloaded = 1, printeron = 0;
+  int16_t printeron = 0;
   color(kit, 7, 1);
-  EXPECT_THROW(traineval(kit, rider, fileloaded, file, printeron), ScriptExhausted);  // at the key box
+  EXPECT_THROW(traineval(kit, rider, file, printeron), ScriptExhausted);  // at the key box
   auto at = [&](int row) { return zk::test::at(kit.screen, row, 5, 71); };
   EXPECT_EQ(at(9), "14.05.2023    45.7          30.0        87   ride                      ");
   EXPECT_EQ(at(10), "01.06.2024    22.2          33.4         0   Abendrunde                ");

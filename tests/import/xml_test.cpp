@@ -451,6 +451,12 @@ TEST(IsoTime, ReadsTheFormsFilesUse) {
       {"2000-02-29T00:00:00Z", 951782400},
       {"1970-01-01T00:00:00Z", 0},
       {"2023-02-29T00:00:00Z", std::nullopt},
+      // the calendar before 1970 and across the century rules
+      {"1969-12-31T23:59:59Z", -1},
+      {"1600-02-29T00:00:00Z", -11670998400},
+      {"2100-03-01T00:00:00Z", 4107542400},
+      {"2100-02-29T00:00:00Z", std::nullopt},
+      {"2024-06-00T00:00:00Z", std::nullopt},
       {"2024-13-01T00:00:00Z", std::nullopt},
       {"2024-06-01T10:00:00+25:00", std::nullopt},
       {"2024-06-01T10:00:00Zx", std::nullopt},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "screenkit/kit.h"
+#include "screenkit/menudef.h"
 #include "screenkit/windows.h"
 #include "shell/state.h"
 #include "support/harness.h"
@@ -128,17 +130,18 @@ TEST_F(MenuTest, TrainPopupLayoutAndEsc) {
   int col = 30;
   ASSERT_TRUE(pop("{Down}{Esc}", 7, col, items));
   EXPECT_EQ(col, 30);
-  // 18 columns wide (w = 14), shadow in columns 48-49 and on row 12.
+  // 18 columns wide (w = 14), shadow in columns 48-49 and on row 13.
   EXPECT_EQ(at(kit.screen, 7, 30, 18), "┌────────────────┐");
   EXPECT_EQ(at(kit.screen, 8, 30, 18), "│ Eingabe Werte  │");
   EXPECT_EQ(at(kit.screen, 10, 30, 18), "│ Statistik      │");
-  EXPECT_EQ(at(kit.screen, 11, 30, 18), "└────────────────┘");
+  EXPECT_EQ(at(kit.screen, 11, 30, 18), "│ Korrektur      │");
+  EXPECT_EQ(at(kit.screen, 12, 30, 18), "└────────────────┘");
   EXPECT_EQ(at(kit.screen, 8, 48, 1), "░");
   EXPECT_EQ(attr(8, 48), 7);
   EXPECT_EQ(attr(8, 49), 7);
   EXPECT_EQ(attr(7, 48), 0x71);
-  EXPECT_EQ(attr(12, 32), 7);
-  EXPECT_EQ(attr(12, 31), 0x71);
+  EXPECT_EQ(attr(13, 32), 7);
+  EXPECT_EQ(attr(13, 31), 0x71);
   EXPECT_EQ(attr(8, 31), 0x70);  // item 1 no longer highlighted
   EXPECT_EQ(attr(9, 31), 0x0F);
   EXPECT_EQ(attr(9, 46), 0x0F);
@@ -233,7 +236,7 @@ TEST_F(MenuTest, HotKeyChoosesAtOnceWithEnter) {
     int item;
   };
   // Two items carry "E": the first wins; the lower-case key finds it too.
-  for (Case c : {Case{"E", 1}, Case{"e", 1}, Case{"{Down}{Down}E", 1}, Case{"d", 3}, Case{"S", 2}}) {
+  for (Case c : {Case{"E", 1}, Case{"e", 1}, Case{"{Down}{Down}E", 1}, Case{"d", 3}, Case{"S", 2}, Case{"k", 5}}) {
     SCOPED_TRACE(c.keys);
     Rig t;
     std::string items = tourmenu();
@@ -312,38 +315,119 @@ TEST_F(MenuTest, PopupOverProgramWindows) {
   EXPECT_EQ(attr(4, 5), 31);
 }
 
+// ---- menus as data ------------------------------------------------------------
+
+TEST(MenuDescription, BuildsTheDefinitionTheKitRuns) {
+  const MenuItem items[] = {
+      {'A', "Alpha"}, {'B', "Beta", true},
+      {'-', ""},      {.hot = 'C', .text = "Gamma", .width = 3},  // a longer text is kept whole
+      {'D', "Delta"},
+  };
+  const std::string list = menuList(items, 6);
+  EXPECT_EQ(list, "<A >Alpha <B*>Beta  <- >      <C >Gamma<D >Delta ");
+  const MenuGroup groups[] = {{"Eins", list}, {"Zwei", {}}};
+  EXPECT_EQ(menuBar(groups), "[Eins]" + list + "[Zwei]");
+
+  // Down from Alpha passes the disabled item and the separator.
+  Rig t;
+  std::string shown = list;
+  int col = 10;
+  ASSERT_TRUE(t.pop("{Down}{Enter}", 5, col, shown));
+  EXPECT_EQ(menuitem(t.kit), 4);
+  EXPECT_EQ(at(t.kit.screen, 7, 12, 6), "Beta  ");
+  EXPECT_EQ(t.attr(7, 12), 0x78);
+  EXPECT_EQ(at(t.kit.screen, 8, 11, 8), "────────");
+}
+
+TEST(MenuDescription, ChosenValueByItemNumber) {
+  constexpr MenuChoice<int> choices[] = {{{'A', "Alpha"}, 10}, {{'B', "Beta"}, 20}};
+  EXPECT_EQ(chosen(choices, 1), 10);
+  EXPECT_EQ(chosen(choices, 2), 20);
+  EXPECT_EQ(chosen(choices, 0), std::nullopt);
+  EXPECT_EQ(chosen(choices, 3), std::nullopt);
+}
+
 // ---- the bar ---------------------------------------------------------------
 
-TEST_F(MenuTest, HotKeyOnBarFirstMatchWins) {
-  ASSERT_TRUE(bar("a{Enter}"));
-  EXPECT_EQ(menugroup(kit), 2);
-  EXPECT_EQ(menuitem(kit), 1);
-  EXPECT_EQ(menudepth(kit), 1);
+// What one call of the bar reports. `before` is an earlier call on the same
+// definition; the caller closes what it left open when closeBefore is set,
+// else the next call takes its pull-down over.
+struct BarCase {
+  const char* keys;
+  int group, item, lastkey, depth;
+  bool ends = true;  // false: the bar still waits when the keys run out
+  const char* before = "";
+  bool closeBefore = false;
+};
+
+constexpr int titleStart[] = {5, 13, 37, 57, 70};
+
+const BarCase barCases[] = {
+    // hot keys: the first title with the letter wins; on an item-less group the bar ends
+    {"a{Enter}", 2, 1, 13, 1},
+    {"p", 5, 0, 13, 0},
+    // cursor keys move between groups, wrapping at the ends
+    {"{Left}{Enter}", 5, 0, 13, 0},
+    {"{End}{Right}{Down}{Enter}", 1, 1, 13, 1},
+    {"{End}{Enter}", 5, 0, 13, 0},
+    {"{Right}{Home}{Down}{Enter}", 1, 1, 13, 1},
+    {"{Down}{Left}{Enter}", 5, 1, 13, 0},
+    {"{Down}{End}{Right}{Enter}", 1, 1, 13, 1},
+    {"{Down}{Right}{Right}{Right}{Enter}", 4, 1, 13, 0},
+    {"{Esc}{Right}{Right}{Right}{Enter}", 4, 0, 13, 0},
+    // moving on closes the pull-down and opens the next group's; ESC closes it
+    {"{Down}{Right}{Right}", 3, 1, 77, 1, false},
+    {"{Esc}", 3, 1, 27, 0, false, "{Down}{Right}{Right}"},
+    // ENTER on an item-less group leaves menuitem as it was
+    {"{Right}{Down}{Down}{Enter}", 2, 2, 13, 1},
+    {"{End}{Left}{Enter}", 4, 2, 13, 0, true, "{Right}{Down}{Down}{Enter}", true},
+    // the chosen pull-down is taken over by the next call
+    {"{Right}{Down}{Down}{Down}{Enter}", 2, 3, 13, 1},
+    {"{Enter}", 2, 3, 13, 1, true, "{Right}{Down}{Down}{Down}{Enter}"},
+    // Alt+letter in a pull-down picks a group; on the bar it is the letter
+    {"{Down}{Alt-E}{Down}{Enter}", 3, 2, 13, 1},
+    {"{Home}{Down}{Alt-P}", 5, 1, 13, 0},
+    {"{Alt-I}{Enter}", 1, 1, 13, 1},
+    // a key that keeps the group re-enters its pull-down in place
+    {"{Down}{Down}{Home}{Alt-I}{Enter}", 1, 2, 13, 1},
+    // an exit key ends the bar at once; in a pull-down it chooses
+    {"{Right}{F1}", 2, 0, 59, 0},
+    {"{Down}{Down}{F1}", 1, 2, 59, 1},
+    // ESC on the bar is ignored
+    {"{Esc}{Esc}{End}{Esc}{Enter}", 5, 0, 13, 0},
+};
+
+TEST_F(MenuTest, BarKeysReportGroupItemKeyAndDepth) {
+  for (const BarCase& c : barCases) {
+    SCOPED_TRACE(std::string(c.before) + " | " + c.keys);
+    Rig t;
+    const auto before = t.kit.screen.cells();
+    if (*c.before != 0) {
+      t.bar(c.before);
+      if (c.closeBefore) closemenu(t.kit);
+    }
+    EXPECT_EQ(t.bar(c.keys), c.ends);
+    EXPECT_EQ(menugroup(t.kit), c.group);
+    EXPECT_EQ(menuitem(t.kit), c.item);
+    EXPECT_EQ(lastkey(t.kit), c.lastkey);
+    ASSERT_EQ(menudepth(t.kit), c.depth);
+    const int start = titleStart[c.group - 1];
+    EXPECT_EQ(t.attr(2, start), 0x0F);  // the current group's title
+    // An open pull-down is the current group's, and no window was stacked
+    // on it.
+    if (c.depth == 1) {
+      EXPECT_EQ(at(t.kit.screen, 3, start - 2, 1), "┌");
+    }
+    for (int slot = 42 + c.depth; slot <= 50; ++slot) EXPECT_TRUE(t.kit.slots[slot].saved.empty()) << slot;
+    // Closing what is open gives back what lay under the bar.
+    for (int i = 0; i < c.depth; ++i) closemenu(t.kit);
+    EXPECT_TRUE(std::equal(before.begin() + Screen::index(3, 1), before.end(),
+                           t.kit.screen.cells().begin() + Screen::index(3, 1)));
+  }
 }
 
-TEST_F(MenuTest, BarHotKeyOnItemlessGroupEnds) {
-  ASSERT_TRUE(bar("p"));
-  EXPECT_EQ(menugroup(kit), 5);
-  EXPECT_EQ(lastkey(kit), 13);
-  EXPECT_EQ(menudepth(kit), 0);
-}
-
-TEST_F(MenuTest, EnterOnItemlessGroupKeepsMenuitem) {
-  ASSERT_TRUE(bar("{Right}{Down}{Down}{Enter}"));
-  EXPECT_EQ(menuitem(kit), 2);
-  closemenu(kit);
-  ASSERT_TRUE(bar("{End}{Left}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 4);
-  EXPECT_EQ(menuitem(kit), 2);
-  EXPECT_EQ(lastkey(kit), 13);
-  EXPECT_EQ(menudepth(kit), 0);
-}
-
-TEST_F(MenuTest, ChosenItemIsReenteredByNextCall) {
+TEST_F(MenuTest, ReenteredPulldownIsDrawnAgainInPlace) {
   ASSERT_TRUE(bar("{Right}{Down}{Down}{Down}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 2);
-  EXPECT_EQ(menuitem(kit), 3);
-  EXPECT_EQ(menudepth(kit), 1);
   // Group 2's item list starts after "[Info]<L >...<D >...[Auswahl Programmteil]".
   const std::size_t memory = mainmenu.find("]", mainmenu.find("[Auswahl")) + 1;
   EXPECT_EQ(mainmenu[memory], 3);
@@ -359,105 +443,10 @@ TEST_F(MenuTest, ChosenItemIsReenteredByNextCall) {
   EXPECT_EQ(at(kit.screen, 6, 13, 26), "Datei-Trainingsergebnisse ");
   EXPECT_EQ(attr(6, 12), 0x0F);
   EXPECT_EQ(attr(5, 12), 0x70);
-  ASSERT_TRUE(bar("{Enter}"));
-  EXPECT_EQ(menuitem(kit), 3);
-  EXPECT_EQ(menudepth(kit), 1);
-  // Closing it gives back what lay there before the first call.
   closemenu(kit);
   EXPECT_EQ(at(kit.screen, 3, 11, 1), "░");
   EXPECT_EQ(attr(3, 11), 0x71);
   EXPECT_EQ(kit.slots[42].saved.size(), 0u);
-}
-
-TEST_F(MenuTest, CursorKeysMoveBetweenGroups) {
-  struct Case {
-    const char* keys;
-    int group;
-  };
-  const Case cases[] = {
-      {"{Left}{Enter}", 5},
-      {"{End}{Right}{Down}{Enter}", 1},
-      {"{End}{Enter}", 5},
-      {"{Right}{Home}{Down}{Enter}", 1},
-      {"{Down}{Left}{Enter}", 5},
-      {"{Down}{End}{Right}{Enter}", 1},
-      {"{Down}{Right}{Right}{Right}{Enter}", 4},
-      {"{Esc}{Right}{Right}{Right}{Enter}", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    Rig t;
-    ASSERT_TRUE(t.bar(c.keys));
-    EXPECT_EQ(menugroup(t.kit), c.group);
-    EXPECT_EQ(t.attr(2, c.group == 1 ? 5 : c.group == 4 ? 57 : 70), 0x0F);
-  }
-}
-
-TEST_F(MenuTest, MovingOnClosesThePulldown) {
-  const auto before = kit.screen.cells();
-  // Open Info, move through Auswahl to Ein/Ausgabegerät: one pull-down open.
-  EXPECT_FALSE(bar("{Down}{Right}{Right}"));
-  EXPECT_EQ(menudepth(kit), 1);
-  EXPECT_EQ(at(kit.screen, 4, 37, 14), "Fesplatte/Disk");
-  EXPECT_EQ(at(kit.screen, 4, 5, 5), "░░░░░");  // Info's pull-down is gone
-  // ESC closes it; the bar stays.
-  host.keys("{Esc}");
-  EXPECT_FALSE(runWithKit(host, kit, [&] { menu(kit, "", mainmenu, 4); }));
-  EXPECT_EQ(menudepth(kit), 0);
-  for (int r = 3; r <= 24; ++r) {
-    for (int c = 1; c <= 80; ++c)
-      EXPECT_EQ(kit.screen.get(r, c), before[static_cast<std::size_t>(Screen::index(r, c))]);
-  }
-}
-
-TEST_F(MenuTest, AltLetterInPulldownPicksGroup) {
-  // Alt+E from the Info pull-down opens Ein/Ausgabegerät; Alt+A Auswahl.
-  ASSERT_TRUE(bar("{Down}{Alt-E}{Down}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 3);
-  EXPECT_EQ(menuitem(kit), 2);
-  EXPECT_EQ(menudepth(kit), 1);
-  closemenu(kit);
-  // A letter leading to an item-less group ends the bar.
-  ASSERT_TRUE(bar("{Home}{Down}{Alt-P}"));
-  EXPECT_EQ(menugroup(kit), 5);
-  EXPECT_EQ(lastkey(kit), 13);
-  EXPECT_EQ(menudepth(kit), 0);
-  // Alt+letter on the bar counts as the letter.
-  ASSERT_TRUE(bar("{Alt-I}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 1);
-  EXPECT_EQ(menudepth(kit), 1);
-}
-
-TEST_F(MenuTest, KeyKeepingGroupReentersPulldownInPlace) {
-  const auto before = kit.screen.cells();
-  ASSERT_TRUE(bar("{Down}{Down}{Home}{Alt-I}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 1);
-  EXPECT_EQ(menuitem(kit), 2);
-  EXPECT_EQ(menudepth(kit), 1);
-  EXPECT_TRUE(kit.slots[43].saved.empty());  // no second window was stacked
-  closemenu(kit);
-  EXPECT_TRUE(
-      std::equal(before.begin() + Screen::index(3, 1), before.end(), kit.screen.cells().begin() + Screen::index(3, 1)));
-}
-
-TEST_F(MenuTest, ExitKeyEndsBarAtOnce) {
-  ASSERT_TRUE(bar("{Right}{F1}"));
-  EXPECT_EQ(menugroup(kit), 2);
-  EXPECT_EQ(lastkey(kit), 59);
-  EXPECT_EQ(menudepth(kit), 0);
-}
-
-TEST_F(MenuTest, ExitKeyInPulldownChoosesHighlighted) {
-  ASSERT_TRUE(bar("{Down}{Down}{F1}"));
-  EXPECT_EQ(menugroup(kit), 1);
-  EXPECT_EQ(menuitem(kit), 2);
-  EXPECT_EQ(lastkey(kit), 59);
-  EXPECT_EQ(menudepth(kit), 1);
-}
-
-TEST_F(MenuTest, EscOnBarIsIgnored) {
-  ASSERT_TRUE(bar("{Esc}{Esc}{End}{Esc}{Enter}"));
-  EXPECT_EQ(menugroup(kit), 5);
 }
 
 TEST_F(MenuTest, F10AbortsFromEveryWait) {
@@ -512,7 +501,7 @@ TEST_F(MenuTest, TenthPopupIsKitError12) {
     ASSERT_TRUE(pop("{Enter}", 2 + i, col, items));
   }
   EXPECT_EQ(menudepth(kit), 9);
-  EXPECT_EQ(kit.slots[50].rows, 5);  // three items and the frame
+  EXPECT_EQ(kit.slots[50].rows, 6);  // four items and the frame
   const auto before = kit.screen.cells();
   std::string items = trainmenu();
   int col = 40;

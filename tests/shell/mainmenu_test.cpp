@@ -58,7 +58,7 @@ TEST(MainMenuEnd, PrgEndeEndsWithAClearedScreen) {
 TEST_F(MainMenu, AusfuehrenBeforeAnyChoiceOnlyRepaints) {
   auto r = run(" {Right}{Right}{Right}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 0);
+  EXPECT_EQ(st.section, Section::none);
   EXPECT_TRUE(shows(r, "░░░░"));
 }
 
@@ -68,21 +68,21 @@ TEST_F(MainMenu, SectionAndModesAreRecorded) {
       run(" ab"
           "adaHans Rad{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 3);
-  EXPECT_EQ(st.trainmode, 2);
+  EXPECT_EQ(st.section, Section::training);
+  EXPECT_EQ(st.trainmode, TrainMode::evaluate);
   EXPECT_EQ(st.ridername, "Hans Rad" + std::string(19, ' '));
 }
 
 TEST_F(MainMenu, HotKeysTypedQuicklyAreNotLost) {
   auto r = run(" a{Ahead}b");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 2);
+  EXPECT_EQ(st.section, Section::gear);
 }
 
 TEST_F(MainMenu, EscInASectionPullDownRecordsNothing) {
   auto r = run(" a{Down}{Esc}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 0);
+  EXPECT_EQ(st.section, Section::none);
 }
 
 TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
@@ -92,8 +92,8 @@ TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
           "s"
           "Köln / Bonn{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 4);
-  EXPECT_EQ(st.tourmode, 2);
+  EXPECT_EQ(st.section, Section::tours);
+  EXPECT_EQ(st.tourmode, TourMode::search);
   EXPECT_EQ(st.searchfield, 3);
   EXPECT_EQ(st.searchcrit[3], std::string("Köln / Bonn"_cp));
   EXPECT_EQ(st.searchcrit[1], std::string(31, ' '));
@@ -118,7 +118,7 @@ TEST_F(MainMenu, RouteWithoutSlashIsRecordedAsTyped) {
           "x");
   ASSERT_TRUE(r.keysRanOut);
   EXPECT_EQ(st.searchcrit[3], std::string("Köln Bonn"_cp));
-  EXPECT_EQ(st.tourmode, 2);
+  EXPECT_EQ(st.tourmode, TourMode::search);
 }
 
 struct SaveNameCase {
@@ -140,7 +140,7 @@ TEST_P(SaveName, ExtensionFollowsTheSection) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, SaveName,
                          ::testing::Values(SaveNameCase{"are", "touren", "touren  .tou"},
-                                           SaveNameCase{"ar{Up}{Enter}", "touren", "touren  .lst"},
+                                           SaveNameCase{"ar{Up}{Up}{Enter}", "touren", "touren  .lst"},
                                            SaveNameCase{"ade", "touren", "touren  .tra"},
                                            SaveNameCase{"ade", "zehnbuchst", "zehnbuch.tra"},
                                            SaveNameCase{"ab", "x", "x       "}),
@@ -242,7 +242,8 @@ TEST_F(MainMenu, EvaluationRefusesATourFile) {
 // are not recorded, "Ausführen" and "Prg-Ende" act as after ENTER.
 struct F1Case {
   const char* keys;
-  int section, printeron;
+  Section section;
+  int printeron;
   const char* shown;  // text on screen when the keys ran out ("" = ended)
   const char* gone;   // text no longer on screen
 };
@@ -268,12 +269,13 @@ TEST_P(F1InTheMenu, HelpThenTheChoiceAsAfterEsc) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, F1InTheMenu,
-                         ::testing::Values(F1Case{" {F1}", 0, 0, "So läuft das Programm ab", "F1-Hilfe"},
-                                           F1Case{" a{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Berechnung der Entfaltung"},
-                                           F1Case{" e{Down}{F1}{Esc}", 0, 0, "Prg-Ende", "Drucker"},
-                                           F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", 3, 0,
+                         ::testing::Values(F1Case{" {F1}", Section::none, 0, "So läuft das Programm ab", "F1-Hilfe"},
+                                           F1Case{" a{Down}{F1}{Esc}", Section::none, 0, "Prg-Ende",
+                                                  "Berechnung der Entfaltung"},
+                                           F1Case{" e{Down}{F1}{Esc}", Section::none, 0, "Prg-Ende", "Drucker"},
+                                           F1Case{" adaHans{Enter}{Right}{Right}{F1}{Esc}", Section::training, 0,
                                                   "Sie haben vergessen, den", "So läuft das Programm ab"},
-                                           F1Case{" {End}{F1}{Esc}{Esc}", 0, 0, "", ""}),
+                                           F1Case{" {End}{F1}{Esc}{Esc}", Section::none, 0, "", ""}),
                          test::CaseName());
 
 TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {

@@ -57,7 +57,7 @@ TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
   EXPECT_FALSE(shows(r, "Herzlich Willkommen"));
   EXPECT_TRUE(shows(r, "Drucker    OFF"));  // the pull-down is re-entered
   EXPECT_EQ(st.printeron, 1);
-  EXPECT_EQ(st.section, 4);
+  EXPECT_EQ(st.section, Section::tours);
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
   EXPECT_EQ(st.fileloaded, 1);
 }
@@ -181,7 +181,7 @@ TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
   ASSERT_FALSE(demo.empty());
   dir.write("packen.lst", demo);
   auto r =
-      run(" ar{Up}{Enter}"
+      run(" ar{Up}{Up}{Enter}"
           "efl{Enter}{Enter}x"
           "{Esc}{Right}{Enter}"
           "{Enter}{Enter}{Down}Zeltheringe{Esc}j"  // change item 2 and save

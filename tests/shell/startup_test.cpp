@@ -1,7 +1,6 @@
 // Start-up screen, prompts and the error and abort windows.
 #include <gtest/gtest.h>
 
-#include "forms/errortexts.h"
 #include "forms/prompts.h"
 #include "forms/texts.h"
 #include "platform/cp437.h"

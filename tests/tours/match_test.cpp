@@ -135,7 +135,8 @@ std::vector<std::vector<std::string>> demoTours() {
 }
 
 // Tours the search passes over without raising them are exactly those the
-// plain rule does not find: pieces of one and of four characters of the
+// plain rule does not find (and records the record lists' search passes
+// over, likewise): pieces of one and of four characters of the
 // demo tours' texts as terms, as written and raised, and pairs of them for
 // the route, against every tour.
 TEST(TourMatch, FindsWhatThePlainRuleFinds) {
@@ -168,6 +169,19 @@ TEST(TourMatch, FindsWhatThePlainRuleFinds) {
     }
   }
   EXPECT_GT(found, 1000);  // the terms do find tours
+  // The record lists' search passes over fields with the same sieve: each
+  // field on its own, as raised and searched plainly.
+  for (const auto& term : terms) {
+    const SearchPart part(searchUpper(term));
+    for (const auto& tour : tours) {
+      const std::vector<std::string_view> fields(tour.begin(), tour.end());
+      bool want = false;
+      for (const auto& field : tour)
+        want = want || (!term.empty() && searchUpper(field).find(part.text) != std::string::npos);
+      ASSERT_EQ(fieldsHold(fields, part), want)
+          << "term '" << cp437::toUtf8(term) << "' tour " << cp437::toUtf8(tour[0]);
+    }
+  }
 }
 
 TEST(TourLength, RoundsHalfToEven) {

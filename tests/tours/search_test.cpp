@@ -38,7 +38,6 @@ struct Search {
   test::TempDir dir;
   HeadlessHost host{dir.path};
   Kit kit{host};
-  int16_t fileloaded = 1;
   std::string loadedfile = "TOUREN  .TOU";  // as the file list hands it over
   int16_t printeron = 0;
   std::array<std::string, 7> searchcrit{};
@@ -51,8 +50,7 @@ struct Search {
     searchfield = static_cast<int16_t>(field);
     searchcrit[static_cast<std::size_t>(field)] = std::move(term);
     host.keys(keys);
-    return test::runWithKit(host, kit,
-                            [&] { toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield); });
+    return test::runWithKit(host, kit, [&] { toursearch(kit, loadedfile, printeron, searchcrit, searchfield); });
   }
   std::string row(int r, int col, int n) { return test::at(kit.screen, r, col, n); }
   std::string screen() { return test::screenText(kit.screen); }
@@ -273,14 +271,13 @@ TEST(DemoFile, ReadsWholeAndIsSearchable) {
   EXPECT_GE(count, 10);
 
   Kit kit(host);
-  int16_t fileloaded = 1, printeron = 1, searchfield = 4;
+  int16_t printeron = 1, searchfield = 4;
   std::string loadedfile = "TOUREN.TOU";
   std::array<std::string, 7> searchcrit{};
   searchcrit[4] = "koblenz";  // the Mosel tour only
   host.keys("j{Enter}{Enter}");
-  ASSERT_TRUE(test::runWithKit(host, kit, [&] {
-    toursearch(kit, fileloaded, loadedfile, printeron, searchcrit, searchfield);
-  })) << test::screenText(kit.screen);
+  ASSERT_TRUE(test::runWithKit(host, kit, [&] { toursearch(kit, loadedfile, printeron, searchcrit, searchfield); }))
+      << test::screenText(kit.screen);
   EXPECT_EQ(printedcountries(host.capture().bytes), std::vector<std::string>{"Deutschland"});
 }
 

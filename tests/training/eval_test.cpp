@@ -46,14 +46,13 @@ struct EvalFixture : ::testing::Test {
   Kit kit{host};
   std::string rider = pad("Anna Schmidt", 27);
   std::string file = "LOG.TRA";
-  int16_t fileloaded = 1;
   int16_t printeron = 0;
 
   // Runs the evaluation; true when it returned, false when the keys ran out.
   bool eval() {
     color(kit, 7, 1);
     try {
-      traineval(kit, rider, fileloaded, file, printeron);
+      traineval(kit, rider, file, printeron);
       return true;
     } catch (const ScriptExhausted&) {
       return false;

@@ -17,8 +17,8 @@ struct StatsMenu : test::ProgramFixture {};
 TEST_F(StatsMenu, RiderAndTheProposedPeriodAreRecorded) {
   auto r = run(" adsAnna Schmidt{Enter}{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.section, 3);
-  EXPECT_EQ(st.trainmode, 3);
+  EXPECT_EQ(st.section, Section::training);
+  EXPECT_EQ(st.trainmode, TrainMode::statistics);
   EXPECT_EQ(st.ridername, pad("Anna Schmidt", 27));
   EXPECT_EQ(st.statsperiod, pad("ganze Datei M", 37));
 }
@@ -26,7 +26,7 @@ TEST_F(StatsMenu, RiderAndTheProposedPeriodAreRecorded) {
 TEST_F(StatsMenu, ATypedPeriodReplacesTheProposal) {
   auto r = run(" ads{Enter}01.01.2026-31.12.2026 W{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.trainmode, 3);
+  EXPECT_EQ(st.trainmode, TrainMode::statistics);
   EXPECT_EQ(st.ridername, std::string(27, ' '));
   EXPECT_EQ(st.statsperiod, pad("01.01.2026-31.12.2026 W", 37));
 }
@@ -36,7 +36,7 @@ TEST_F(StatsMenu, ATypedPeriodReplacesTheProposal) {
 TEST_F(StatsMenu, EscInTheNameBoxKeepsTheEarlierChoice) {
   auto r = run(" adaHans{Enter}adsAnna{Esc}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.trainmode, 2);
+  EXPECT_EQ(st.trainmode, TrainMode::evaluate);
   EXPECT_EQ(st.ridername, pad("Hans", 27));
   EXPECT_TRUE(shows(r, "Auswahl Programmteil"));
   EXPECT_FALSE(shows(r, "Zeitraum (von-bis)"));
@@ -45,7 +45,7 @@ TEST_F(StatsMenu, EscInTheNameBoxKeepsTheEarlierChoice) {
 TEST_F(StatsMenu, EscInThePeriodBoxKeepsTheEarlierChoice) {
   auto r = run(" adaHans{Enter}adsAnna{Enter}{Esc}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.trainmode, 2);
+  EXPECT_EQ(st.trainmode, TrainMode::evaluate);
   EXPECT_EQ(st.ridername, pad("Hans", 27));
   EXPECT_TRUE(st.statsperiod.empty());
 }
@@ -61,7 +61,7 @@ TEST_F(StatsMenu, AnUnreadablePeriodIsAskedForAgain) {
   EXPECT_TRUE(shows(r, "│ 31.02.2026-"));  // the box again, with the text typed
   r = run(typed + "x{Ctrl-Y}1.2.2026-{Enter}");
   ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.trainmode, 3);
+  EXPECT_EQ(st.trainmode, TrainMode::statistics);
   EXPECT_EQ(st.statsperiod, pad("1.2.2026-", 37));
 }
 
@@ -99,7 +99,7 @@ TEST_F(StatsMenu, TheLoadedFileByWeek) {
   EXPECT_FALSE(shows(r, "KW 01/2026"));
   EXPECT_FALSE(shows(r, "Rollen:"));
   EXPECT_TRUE(shows(r, "F10-Abbruch"));
-  EXPECT_EQ(st.trainmode, 3);
+  EXPECT_EQ(st.trainmode, TrainMode::statistics);
 }
 
 }  // namespace

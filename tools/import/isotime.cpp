@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 
 #include "import/activity.h"
@@ -14,26 +15,6 @@ bool digits(std::string_view s, std::size_t& p, int n, int& value) {
     value = value * 10 + (s[p] - '0');
   }
   return true;
-}
-
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int monthDays(int y, int m) {
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to the given date of the Gregorian calendar: the
-// days of the whole years since year 0 (a leap year every 4 years, but not
-// every 100, yet every 400), then those of the months before.
-std::int64_t daysSinceEpoch(int y, int m, int d) {
-  auto before = [](std::int64_t year) {  // days of the years 0 .. year-1
-    std::int64_t p = year - 1;
-    return year * 365 + (year > 0 ? p / 4 - p / 100 + p / 400 + 1 : 0);
-  };
-  std::int64_t days = before(y) - before(1970);
-  for (int i = 1; i < m; ++i) days += monthDays(y, i);
-  return days + d - 1;
 }
 
 // The zone at p: "Z", "+hh:mm", "+hhmm", "+hh" or nothing (UTC); its
@@ -65,7 +46,9 @@ std::optional<double> parseIsoTime(std::string_view s) {
   if (!digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !digits(s, p, 2, mo) || p >= s.size() || s[p++] != '-' ||
       !digits(s, p, 2, d))
     return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > monthDays(y, mo)) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
+                                         std::chrono::day(static_cast<unsigned>(d))};
+  if (!date.ok()) return std::nullopt;
   double fraction = 0;
   if (p < s.size() && (s[p] == 'T' || s[p] == 't' || s[p] == ' ')) {
     ++p;
@@ -80,7 +63,8 @@ std::optional<double> parseIsoTime(std::string_view s) {
   }
   int offset = 0;
   if (!zone(s, p, offset)) return std::nullopt;
-  std::int64_t t = daysSinceEpoch(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec - offset;
+  const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+  std::int64_t t = days * 86400 + h * 3600 + mi * 60 + sec - offset;
   return static_cast<double>(t) + fraction;
 }
 

@@ -32,25 +32,8 @@ std::string figures(const std::vector<std::string>& f, const Activity& a) {
 }  // namespace
 
 std::string trainingFileError(int number) {
-  switch (number) {
-    case err::stringTooLong: return "Datei beschädigt (Feld länger als 32767 Zeichen)";
-    case err::fileNotFound: return "Datei nicht gefunden";
-    case err::deviceIo: return "Ein-/Ausgabefehler";
-    case err::diskFull: return "Datenträger voll oder Dateigröße begrenzt";
-    case err::badFileName: return "unzulässiger Dateiname";
-    case err::tooManyFiles: return "zu viele offene Dateien";
-    case err::permissionDenied: return "keine Schreibberechtigung";
-    case err::diskNotReady: return "Datenträger nicht bereit";
-    case err::diskMedia: return "Datenträger defekt";
-    case err::pathNotFound: return "Ordner nicht gefunden";
-    case err::fileInUse:
-      return "gerade in Benutzung (ein anderes Programm schreibt hinein); bitte später noch einmal versuchen";
-    case err::dataAfterEnd: return "Daten hinter dem Dateiende-Zeichen (Strg-Z); die Datei bleibt unverändert";
-    case err::endsInRecord:
-      return "endet mitten in einem Datensatz (letztes Feld oder letzter Satz unvollständig); die Datei bleibt "
-             "unverändert";
-    default: return "Fehler Nr. " + std::to_string(number);
-  }
+  const std::string text = fileErrorText(number);
+  return text.empty() ? "Fehler Nr. " + std::to_string(number) : cp437::toUtf8(text);
 }
 
 ImportRun::ImportRun(const Options& options, const volatile std::sig_atomic_t& stop)

@@ -72,7 +72,8 @@ class ImportRun {
   InputBuffer buffer_;                // an activity file's bytes, its memory kept from one file to the next
 };
 
-// A German text for a run-time error number of the training file.
+// A German text for a run-time error number of the training file: the
+// program's text of the error said of a file, in UTF-8.
 std::string trainingFileError(int number);
 
 }  // namespace zk::importer

@@ -24,7 +24,7 @@ std::string dosName(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     int b = cp437::fromUnicode(cp437::decodeUtf8(utf8, i));
-    if (b < 0x20 || b == 0x7F) raise(err::badFileName);
+    if (b < 0x20 || b == 0x7F) raiseError(err::badFileName);
     out += static_cast<char>(b);
   }
   return out;
@@ -35,12 +35,12 @@ std::string dosName(std::string_view utf8) {
 TrainingFile locateTrainingFile(const fs::path& path) {
   std::error_code ec;
   fs::path folder = fs::absolute(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
-  if (ec || !fs::is_directory(folder, ec)) raise(err::pathNotFound);
+  if (ec || !fs::is_directory(folder, ec)) raiseError(err::pathNotFound);
   TrainingFile t{Disk(folder, "D=" + folder.string()), "D:" + dosName(path.filename().string()), {}};
   t.host = t.disk.resolve(t.dosname);
   // A folder whose name the drive list cannot carry would put the drive
   // elsewhere.
-  if (!fs::equivalent(t.host.parent_path(), folder, ec)) raise(err::pathNotFound);
+  if (!fs::equivalent(t.host.parent_path(), folder, ec)) raiseError(err::pathNotFound);
   return t;
 }
 

@@ -1,0 +1,28 @@
+#!/bin/sh
+# The correction's record list against the evaluation of the training log:
+# opening the list, paging through it, a search over the whole file and a
+# deletion (the file written anew) next to the evaluation of one rider over
+# the same generated training file of 20,000 and 200,000 rides. CPU time
+# (user + system) of each as a child process, the median of RUNS
+# interleaved runs, and the ratio to the evaluation; peak memory shows what
+# the list keeps of the file.
+#   bench/correct_list.sh [BUILD_DIR [RUNS]]
+# Without BUILD_DIR an optimised tree build-bench/ is configured (once).
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$src/build-bench}
+runs=${2:-7}
+. "$src/bench/tree.sh"
+bench_build "$src" "$build" correct_list_bench
+bin=$build/bench/correct_list_bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "median of $runs runs"
+for n in 20000 200000; do
+  file=$work/RIDES$n.TRA
+  "$bin" gen "$n" "$file"
+  echo
+  echo "== $n rides, $(($(wc -c <"$file") / 1000000)) MB"
+  "$bin" compare "$runs" "$file"
+done
