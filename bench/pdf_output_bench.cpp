@@ -41,7 +41,7 @@ int compare(int rounds, const std::string& spool, long pages, const std::string&
       "ratio pdf, write calls per 64 KiB of PDF: %.2f (%ld writes for %ld bytes; goal: at most 1, plus a few)\n",
       static_cast<double>(me.writes) / blocks, me.writes, me.written);
   for (std::size_t k = 1; k < commands.size(); ++k) {
-    std::printf("CPU time per page against %s: %.2f (%.3f ms against %.3f ms)\n", commands[k].name,
+    std::printf("ratio pdf, CPU time per page against %s: %.2f (%.3f ms against %.3f ms)\n", commands[k].name,
                 mine / (bench::median(commands[k].cpu) / static_cast<double>(pages)), mine * 1000,
                 bench::median(commands[k].cpu) * 1000 / static_cast<double>(pages));
   }
