@@ -150,6 +150,11 @@ program_pid() {
   pgrep -P "$shell_pid" -x "$(basename "$E2E_PROGRAM" | cut -c1-15)" | head -1
 }
 
+# program_gone: the program is no longer among the shell's children. A
+# check for wait_until: it must look again on every call, which a
+# `$(program_pid)` written in the call would not.
+program_gone() { [ -z "$(program_pid)" ]; }
+
 # resize COLS ROWS: the terminal window changes size.
 resize() { tm resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
 

@@ -138,7 +138,7 @@ stopped_and_back() {
   step Escape "F10-Abbruch"
   wait_gone "Druck Handbuch"
   kill -TERM "$pid"
-  wait_until "the program did not end on SIGTERM" [ -z "$(program_pid)" ]
+  wait_until "the program did not end on SIGTERM" program_gone
   shell_status
   wait_for "[exit 143]"
   expect_given_back "SIGTERM after fg"
@@ -166,7 +166,7 @@ scenario_resumed_in_background() {
   expect_absent "Druck Handbuch"
   back_with_fg
   kill -TERM "$pid"
-  wait_until "the program did not end on SIGTERM" [ -z "$(program_pid)" ]
+  wait_until "the program did not end on SIGTERM" program_gone
 }
 
 scenario_refuse_dumb_terminal() { refused dumb "terminal type \"dumb\" (TERM) cannot move the cursor"; }
