@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,19 +95,30 @@ void startOn(R& renderer, int fd) {
   }
 }
 
+// A renderer that asks whether the terminal repeats glyphs gets the answer
+// of the terminal its description names: an xterm repeats every glyph. (The
+// pty does not answer; the program reads the answer as input.)
+template <class R>
+void answerAsTerminal(R& renderer, const char* term) {
+  if constexpr (requires { renderer.repeatQuestion(); }) {
+    if (renderer.repeatQuestion() && std::string_view(term).starts_with("xterm")) renderer.repeatAnswered(3);
+  }
+}
+
 // A curses terminal on the counting pty with the program's renderer.
 struct Terminal {
   CountingPty pty;
   SCREEN* scr = nullptr;
   zk::term::Renderer renderer;
 
-  bool open() {
+  bool open(const char* term = "xterm-256color") {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!pty.ok()) return false;
-    scr = newterm("xterm-256color", pty.out(), pty.in());
+    scr = newterm(term, pty.out(), pty.in());
     if (scr == nullptr) return false;
     set_term(scr);
     startOn(renderer, ::fileno(pty.out()));
+    answerAsTerminal(renderer, term);
     return true;
   }
   ~Terminal() {
@@ -121,12 +133,18 @@ struct Tally {
   long keys = 0, cells = 0, bytes = 0, maxBytes = 0;
 };
 
+// The compiled help files of the tree the benchmark is built in, so that the
+// help viewer opens (the program's folder; nothing is written there).
+std::filesystem::path helpFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "help";
+}
+
 // The headless host, but every screen the program waits on is drawn on the
 // terminal and its bytes are booked to the activity of the key before.
 class RenderingHost : public zk::HeadlessHost {
  public:
   RenderingHost(Terminal& t, std::map<std::string, Tally>& tallies)
-      : zk::HeadlessHost(std::filesystem::temp_directory_path()), term_(t), tallies_(tallies) {}
+      : zk::HeadlessHost(helpFolder()), term_(t), tallies_(tallies) {}
 
   // Keys of one activity ("" for keys that are not counted).
   void add(const std::string& activity, std::string_view keys) {
@@ -163,9 +181,10 @@ class RenderingHost : public zk::HeadlessHost {
 };
 
 // One run of the program from its start on the keys of the activities.
-void runScenario(std::map<std::string, Tally>& tallies, const std::vector<std::pair<std::string, std::string>>& steps) {
+void runScenario(const char* terminal, std::map<std::string, Tally>& tallies,
+                 const std::vector<std::pair<std::string, std::string>>& steps) {
   Terminal term;
-  if (!term.open()) return;
+  if (!term.open(terminal)) return;
   RenderingHost host(term, tallies);
   for (const auto& [activity, keys] : steps) host.add(activity, keys);
   try {
@@ -175,31 +194,37 @@ void runScenario(std::map<std::string, Tally>& tallies, const std::vector<std::p
   }
 }
 
-void reportBytesPerCell() {
+void reportBytesPerCell(const char* terminal) {
   std::map<std::string, Tally> tallies;
+  auto run = [&](const std::vector<std::pair<std::string, std::string>>& steps) {
+    runScenario(terminal, tallies, steps);
+  };
   // Menus: the menu bar and a pull-down menu.
-  runScenario(tallies, {{"", " "}, {"menus", "a{Down}{Down}{Down}{Up}{Esc}{Right}{Right}{Left}{Left}ed{Esc}"}});
+  run({{"", " "}, {"menus", "a{Down}{Down}{Down}{Up}{Esc}{Right}{Right}{Left}{Left}ed{Esc}"}});
   // Help: the main topic, the contents, a link, back.
-  runScenario(tallies, {{"", " "}, {"help", "{F1}{F1}{Enter}{Tab}{Down}{Down}{Esc}"}});
+  run({{"", " "}, {"help", "{F1}{F1}{Enter}{Tab}{Down}{Down}{Esc}"}});
+  // The help window opened over the main menu and closed again: closing it
+  // restores the backdrop.
+  run({{"", " "}, {"help opened", "{F1}"}, {"help closed", "{Esc}"}});
   // Forms: the gear calculation's input blocks, field to field.
-  runScenario(tallies, {{"", " "},
-                        {"forms", "ab{Right}{Right}{Enter}"},
-                        {"typing, first key", "2"},
-                        {"typing, later keys", "8"},
-                        {"forms", "{Enter}"},
-                        {"typing, first key", "1"},
-                        {"forms", "{Enter}"},
-                        {"typing, first key", "1"},
-                        {"forms", "{Enter}"},
-                        {"typing, first key", "9"},
-                        {"typing, later keys", "0"},
-                        {"forms", "{Esc}"}});
+  run({{"", " "},
+       {"forms", "ab{Right}{Right}{Enter}"},
+       {"typing, first key", "2"},
+       {"typing, later keys", "8"},
+       {"forms", "{Enter}"},
+       {"typing, first key", "1"},
+       {"forms", "{Enter}"},
+       {"typing, first key", "1"},
+       {"forms", "{Enter}"},
+       {"typing, first key", "9"},
+       {"typing, later keys", "0"},
+       {"forms", "{Esc}"}});
   // Typing: a rider's name into the training evaluation's field.
-  runScenario(tallies, {{"", " ada"}, {"typing, first key", "H"}, {"typing, later keys", "ans Radler"}});
-  std::printf("%-20s %5s %7s %7s %10s %9s %9s\n", "activity", "keys", "cells", "bytes", "bytes/cell", "bytes/key",
-              "max/key");
+  run({{"", " ada"}, {"typing, first key", "H"}, {"typing, later keys", "ans Radler"}});
+  std::printf("%-16s %-20s %5s %7s %7s %10s %9s %9s\n", "terminal", "activity", "keys", "cells", "bytes", "bytes/cell",
+              "bytes/key", "max/key");
   for (const auto& [name, t] : tallies) {
-    std::printf("%-20s %5ld %7ld %7ld %10.2f %9.1f %9ld\n", name.c_str(), t.keys, t.cells, t.bytes,
+    std::printf("%-16s %-20s %5ld %7ld %7ld %10.2f %9.1f %9ld\n", terminal, name.c_str(), t.keys, t.cells, t.bytes,
                 t.cells ? static_cast<double>(t.bytes) / static_cast<double>(t.cells) : 0.0,
                 t.keys ? static_cast<double>(t.bytes) / static_cast<double>(t.keys) : 0.0, t.maxBytes);
   }
@@ -235,7 +260,9 @@ BENCHMARK(windowOpenClose)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  reportBytesPerCell();
+  // An xterm, and tmux, whose description has no repeat.
+  reportBytesPerCell("xterm-256color");
+  reportBytesPerCell("tmux-256color");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -50,9 +50,9 @@ int eval(const char* path) {
   bench::Answering host(p.parent_path(), zk::key::esc);
   zk::Kit kit(host);
   std::string file = p.filename().string(), name = field(riders[0], 27);
-  int16_t fileloaded = 1, printeron = 0;
+  int16_t printeron = 0;
   zk::color(kit, 7, 1);
-  zk::traineval(kit, name, fileloaded, file, printeron);
+  zk::traineval(kit, name, file, printeron);
   return 0;
 }
 

@@ -124,6 +124,10 @@ int compare(int rounds, const std::string& importer, const std::string& work, st
     for (std::size_t r = 0; r < f.read.size(); ++r) std::printf(" %.1f", f.import[r] / f.read[r]);
     std::printf(")\n");
   }
+  for (const Folder& f : folders) {
+    std::printf("ratio import, %s / reading them: %.1f (goal: at most 8)\n",
+                f.path.substr(f.path.find_last_of('/') + 1).c_str(), median(f.import) / median(f.read));
+  }
   return 0;
 }
 

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# The spool-to-PDF converter on 20 and on 5000 pages: pages per second and
-# peak resident memory (/usr/bin/time -v), and the ratio of the two peaks.
-# Usage: bash bench/pdf_memory.sh [BUILD-DIR]
-# ZIRKANO_PRN2PDF=path measures that converter instead (another revision's).
+# The spool-to-PDF converter:
+# - on 20 and on 5000 pages: pages per second and peak resident memory
+#   (/usr/bin/time -v), and the ratio of the two peaks (the PDF is streamed,
+#   so memory stays flat);
+# - on 2000 pages, next to another revision's converter (default: main) in
+#   ROUNDS interleaved rounds: the write calls per 64 KiB of PDF (the goal
+#   is one, plus a few) and the median CPU time per page of each.
+# Usage: bash bench/pdf_memory.sh [BUILD-DIR [REVISION [ROUNDS]]]
+# ZIRKANO_PRN2PDF=path measures that converter instead of this tree's;
+# ZIRKANO_PRN2PDF_BEFORE=path compares with that one instead of building
+# REVISION.
 set -eu
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-$ROOT/build-bench}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_BENCH=ON -DZIRKANO_TESTS=OFF >/dev/null
-ninja -C "$BUILD" -j2 zirkano-prn2pdf >/dev/null
+REV="${2:-main}"
+ROUNDS="${3:-5}"
+. "$ROOT/bench/tree.sh"
+bench_build "$ROOT" "$BUILD" zirkano-prn2pdf pdf_output_bench
 TOOL="${ZIRKANO_PRN2PDF:-$BUILD/zirkano-prn2pdf}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -34,3 +43,16 @@ for pages in 20 5000; do
     "${peak[$pages]}" "$(stat -c %s "$WORK/out.pdf")"
 done
 awk -v a="${peak[5000]}" -v b="${peak[20]}" 'BEGIN {printf "peak memory 5000 pages / 20 pages: %.3f\n", a / b}'
+
+BEFORE="${ZIRKANO_PRN2PDF_BEFORE:-}"
+if [ -z "$BEFORE" ]; then
+  mkdir "$WORK/before"
+  git -C "$ROOT" archive "$REV" | tar -x -C "$WORK/before"
+  cmake -S "$WORK/before" -B "$WORK/before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRKANO_TESTS=OFF >/dev/null
+  ninja -C "$WORK/before/build" -j2 zirkano-prn2pdf >/dev/null
+  BEFORE="$WORK/before/build/zirkano-prn2pdf"
+fi
+echo
+echo "== 2000 pages, $ROUNDS rounds: this tree's converter, then $REV's"
+spool 2000 "$WORK/spool.prn"
+"$BUILD/bench/pdf_output_bench" "$ROUNDS" "$WORK/spool.prn" 2000 "$WORK/out.pdf" "$TOOL" "$BEFORE"

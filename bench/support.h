@@ -1,7 +1,7 @@
 // What the benchmarks share: data files of generated records, a user who
 // gives the same answer at every key wait, and what is measured of a
-// command run as a child process: its CPU time (user + system) and peak
-// memory, and the median over several runs.
+// command run as a child process: its CPU time (user + system), peak
+// memory and write calls, and the median over several runs.
 #pragma once
 
 #include <sys/resource.h>
@@ -45,9 +45,23 @@ class Answering : public zk::HeadlessHost {
 };
 
 struct Cost {
-  double cpu = 0;  // user + system, seconds
-  long rss = 0;    // KiB
+  double cpu = 0;    // user + system, seconds
+  long rss = 0;      // KiB
+  long writes = 0;   // write system calls (write, pwrite, writev, ...)
+  long written = 0;  // bytes they wrote
 };
+
+// The write calls and bytes of an ended child that is not reaped yet, as
+// the kernel counts them (/proc/PID/io).
+inline void writesOf(pid_t pid, Cost& cost) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value) {
+    if (name == "syscw:") cost.writes = value;
+    if (name == "wchar:") cost.written = value;
+  }
+}
 
 // Runs a command (looked up in PATH) with its output going to the file out;
 // an exit status above 1 ends the benchmark.
@@ -62,6 +76,11 @@ inline Cost runChild(const std::vector<std::string>& argv, const std::string& ou
     ::execvp(args[0], args.data());
     ::_exit(127);
   }
+  // Ended but kept, so that its counts of writes can still be read.
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+  Cost cost;
+  writesOf(pid, cost);
   int status = 0;
   rusage u{};
   ::wait4(pid, &status, 0, &u);
@@ -70,15 +89,19 @@ inline Cost runChild(const std::vector<std::string>& argv, const std::string& ou
     std::exit(1);
   }
   auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {secs(u.ru_utime) + secs(u.ru_stime), u.ru_maxrss};
+  cost.cpu = secs(u.ru_utime) + secs(u.ru_stime);
+  cost.rss = u.ru_maxrss;
+  return cost;
 }
 
-// A command measured in rounds: its CPU time in each, its largest memory.
+// A command measured in rounds: its CPU time in each, its largest memory,
+// its write calls and bytes in the last.
 struct Timed {
   const char* name;
   std::vector<std::string> argv;
   std::vector<double> cpu{};
   long rss = 0;
+  long writes = 0, written = 0;
 };
 
 // Runs the commands `runs` times, each round all of them one after the
@@ -89,8 +112,18 @@ inline void measure(std::vector<Timed>& commands, int runs, const std::string& o
       const Cost cost = runChild(c.argv, out);
       c.cpu.push_back(cost.cpu);
       c.rss = std::max(c.rss, cost.rss);
+      c.writes = cost.writes;
+      c.written = cost.written;
     }
   }
+}
+
+// The load averages over 1, 5 and 15 minutes, as the kernel gives them.
+inline std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 inline double median(std::vector<double> v) {

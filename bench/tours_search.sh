@@ -1,10 +1,12 @@
 #!/bin/sh
 # Tour search speed against grep: the program's own search (toursearch on a
-# headless host) by place and by length, next to `grep -ci` and `grep -c`
-# for the place on the same file, at 10,000, 100,000 and 200,000 tours. CPU
-# time (user + system) of each as a child process, the median of RUNS
-# interleaved runs, and the ratios; peak memory shows whether the search
-# keeps only one record at a time.
+# headless host) by place and by length, next to `grep -ci` with the same
+# word (one no tour holds, and one in 1 % of the tours) and `grep -c` on the
+# same file, at 10,000, 100,000 and 200,000 tours. CPU time (user + system)
+# of each as a child process, the median of RUNS interleaved runs, the load
+# of the machine, and the ratios (the goal for a word no tour holds: at most
+# 1.1 times grep's over the 200,000 tours); peak memory shows whether the
+# search keeps only one record at a time.
 #   bench/tours_search.sh [BUILD_DIR [RUNS]]
 # Without BUILD_DIR an optimised tree build-bench/ is configured (once).
 set -eu
@@ -26,5 +28,11 @@ for n in 10000 100000 200000; do
   "$bin" gen "$n" "$file"
   echo
   echo "== $n tours, $(($(wc -c <"$file") / 1000000)) MB"
-  "$bin" compare "$runs" "$file"
+  # The goal is for the largest file: below it, starting the program
+  # weighs more than the scan.
+  if [ "$n" -eq 200000 ]; then
+    "$bin" compare "$runs" "$file" | sed "s/^ratio search,/ratio search, $n tours,/"
+  else
+    "$bin" compare "$runs" "$file" | sed "s/^ratio search,/search, $n tours,/; s/ (goal: at most 1.1)\$//"
+  fi
 done

@@ -38,6 +38,8 @@ const char* const places[] = {"Passau", "Linz",    "Krems", "Wien",    "Ulm",   
                               "Basel",  "Speyer",  "Worms", "Mainz",   "Lubeck",  "Rostock"};
 constexpr int nplaces = sizeof places / sizeof places[0];
 constexpr const char* place = "regensburg";
+// A place no tour passes: the cost of the scan alone, for grep as well.
+constexpr const char* nowhere = "rosenheim";
 constexpr const char* longer = ">100";
 
 std::vector<std::string> tour(long i) {
@@ -92,14 +94,20 @@ std::string firstLine(const std::string& path) {
 
 int compare(int runs, const char* file) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // Each search next to the grep it is measured against: the same word, or
+  // for the length a word in as many tours.
+  enum { grepNowhere, grepPlace, grepCase, searchNowhere };
   std::vector<bench::Timed> commands = {
+      {"grep -ci rosenheim", {"grep", "-ci", nowhere, file}},
       {"grep -ci regensburg", {"grep", "-ci", place, file}},
       {"grep -c Regensburg", {"grep", "-c", "Regensburg", file}},
+      {"search place rosenheim", {self, "search", "4", nowhere, file}},
       {"search place regensburg", {self, "search", "4", place, file}},
       {"search length >100", {self, "search", "6", longer, file}},
       // Not a scan figure: what showing a tour costs, every tour shown.
       {"search length >0 (all)", {self, "search", "6", ">0", file}},
   };
+  const std::size_t against[] = {grepNowhere, grepPlace, grepCase, grepNowhere, grepPlace, grepPlace, grepPlace};
   // The output goes to a file, not /dev/null: grep stops at the first match
   // when it sees nobody reads its output.
   const std::string counted =
@@ -110,16 +118,23 @@ int compare(int runs, const char* file) {
     runChild(c.argv, counted);
     found.push_back(firstLine(counted));
   }
+  std::printf("load (1, 5, 15 min) before: %s\n", bench::loadAverage().c_str());
   bench::measure(commands, runs, counted);
+  std::printf("load (1, 5, 15 min) after:  %s\n", bench::loadAverage().c_str());
   std::filesystem::remove(counted);
-  const double grepI = median(commands[0].cpu), grepC = median(commands[1].cpu);
-  std::printf("%-24s %8s %8s %9s %12s %11s\n", "", "found", "CPU ms", "max RSS", "/ grep -ci", "/ grep -c");
+  std::printf("%-24s %8s %8s %9s  %-20s %6s %11s\n", "", "found", "CPU ms", "max RSS", "against", "ratio", "/ grep -c");
+  const double grepC = median(commands[grepCase].cpu);
   for (std::size_t k = 0; k < commands.size(); ++k) {
     const auto& c = commands[k];
     const double m = median(c.cpu);
-    std::printf("%-24s %8s %8.1f %6ld KiB %11.2fx %10.2fx\n", c.name, found[k].c_str(), m * 1000, c.rss, m / grepI,
-                m / grepC);
+    const auto& yardstick = commands[against[k]];
+    std::printf("%-24s %8s %8.1f %6ld KiB  %-20s %5.2fx %10.2fx\n", c.name, found[k].c_str(), m * 1000, c.rss,
+                yardstick.name, m / median(yardstick.cpu), m / grepC);
   }
+  std::printf(
+      "ratio search, by place with a word no tour holds / grep -ci with the same word: %.2f (goal: at most "
+      "1.1)\n",
+      median(commands[searchNowhere].cpu) / median(commands[grepNowhere].cpu));
   return 0;
 }
 

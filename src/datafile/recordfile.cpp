@@ -165,8 +165,8 @@ void RecordFile::forEach(std::size_t first, std::size_t count, const Visit& visi
 }
 
 std::optional<std::size_t> RecordFile::find(std::size_t after, std::string_view term) const {
-  const std::string raised = searchUpper(trimRight(term));
-  if (raised.empty() || size() == 0) return std::nullopt;
+  const SearchPart raised(searchUpper(trimRight(term)));
+  if (raised.text.empty() || size() == 0) return std::nullopt;
   std::optional<std::size_t> found;
   const auto look = [&](std::size_t i, std::span<const std::string_view> fields) {
     if (fieldsHold(fields, raised)) found = i;

@@ -31,8 +31,20 @@ inline constexpr std::array<char, 256> searchCapitals = [] {
 
 std::string searchUpper(std::string_view s);
 
-// The part, already raised, occurs in one of the fields raised; an empty
-// part occurs nowhere.
-bool fieldsHold(std::span<const std::string_view> fields, std::string_view raisedPart);
+// A raised part to look for, with the bytes a text must hold to hold it
+// once raised: the forms, small and capital, of the part's two rarest
+// letters. A text without them is passed over without raising a byte.
+struct SearchPart {
+  std::string text;
+  std::array<char, 4> sieve{};  // the first letter's two forms, then the second's
+  SearchPart() = default;
+  explicit SearchPart(std::string raised);
+  // The raised text of a then b may hold the part: it holds both letters.
+  bool mayBeIn(std::string_view a, std::string_view b = {}) const;
+};
+
+// The part occurs in one of the fields raised; an empty part occurs
+// nowhere.
+bool fieldsHold(std::span<const std::string_view> fields, const SearchPart& part);
 
 }  // namespace zk

@@ -6,8 +6,10 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -63,6 +65,7 @@ class Painter {
         start = last + 1;
       }
     }
+    drawHeld();
   }
 
  private:
@@ -99,16 +102,77 @@ class Painter {
     return font;
   }
 
-  void run(const std::vector<Cell>& cells, std::size_t from, std::size_t to, std::size_t row, bool bold) {
+  static void appendChar(std::string& utf8, uint8_t ch) {
+    cp437::appendUtf8(utf8, blank(ch) ? U' ' : cp437::glyphs[ch]);
+  }
+
+  // The one glyph of a character in a font, looked up by cairo once; -1 when
+  // the character does not make exactly one glyph.
+  long glyphOf(bool bold, uint8_t ch) {
+    long& known = (bold ? boldGlyphs_ : regularGlyphs_)[ch];
+    if (known != unknownGlyph) return known;
     std::string utf8;
+    appendChar(utf8, ch);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    known = cairo_scaled_font_text_to_glyphs(bold ? bold_ : regular_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                             &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+                    count == 1
+                ? static_cast<long>(glyphs[0].index)
+                : -1;
+    cairo_glyph_free(glyphs);
+    return known;
+  }
+
+  // Every character in its column as its glyph, with one cluster per
+  // character (what cairo's own lookup gives, without looking up each
+  // time), held with the runs before it. False, and nothing held, when a
+  // character has no single glyph.
+  bool holdKnownGlyphs(const std::vector<Cell>& cells, std::size_t from, std::size_t to, double x, double y,
+                       bool bold) {
+    const std::size_t bytes = utf8_.size(), glyphs = glyphs_.size();
     for (std::size_t k = from; k < to; ++k) {
-      auto ch = cells[k].ch;
-      cp437::appendUtf8(utf8, blank(ch) ? U' ' : cp437::glyphs[ch]);
+      const long glyph = glyphOf(bold, cells[k].ch);
+      if (glyph < 0) {
+        utf8_.resize(bytes);
+        glyphs_.resize(glyphs);
+        clusters_.resize(glyphs);
+        return false;
+      }
+      const std::size_t before = utf8_.size();
+      appendChar(utf8_, cells[k].ch);
+      glyphs_.push_back({static_cast<unsigned long>(glyph), x + static_cast<int>(k - from) * columnWidth, y});
+      clusters_.push_back({static_cast<int>(utf8_.size() - before), 1});
     }
-    auto* font = bold ? bold_ : regular_;
-    cairo_set_scaled_font(cr_, font);
+    return true;
+  }
+
+  // The runs held, in one call: cairo's cost goes by call more than by glyph.
+  void drawHeld() {
+    if (glyphs_.empty()) return;
+    cairo_set_scaled_font(cr_, heldBold_ ? bold_ : regular_);
+    cairo_show_text_glyphs(cr_, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                           cairo_text_cluster_flags_t{});
+    utf8_.clear();
+    glyphs_.clear();
+    clusters_.clear();
+  }
+
+  // Runs in the same weight follow each other in one call, also from line
+  // to line, so that the text keeps its order.
+  void run(const std::vector<Cell>& cells, std::size_t from, std::size_t to, std::size_t row, bool bold) {
+    if (bold != heldBold_) drawHeld();
+    heldBold_ = bold;
     double x = sideMargin + static_cast<double>(from) * columnWidth;
     double y = topMargin + static_cast<double>(row) * lineHeight + baselineOffset;
+    if (holdKnownGlyphs(cells, from, to, x, y, bold)) return;
+    drawHeld();
+    auto* font = bold ? bold_ : regular_;
+    cairo_set_scaled_font(cr_, font);
+
+    std::string utf8;
+    for (std::size_t k = from; k < to; ++k) appendChar(utf8, cells[k].ch);
 
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
@@ -132,9 +196,22 @@ class Painter {
     cairo_text_cluster_free(clusters);
   }
 
+  static constexpr long unknownGlyph = -2;
   cairo_t* cr_;
   cairo_scaled_font_t* regular_ = nullptr;
   cairo_scaled_font_t* bold_ = nullptr;
+  std::array<long, 256> regularGlyphs_ = filledWith(unknownGlyph), boldGlyphs_ = filledWith(unknownGlyph);
+  // The runs held for one call.
+  bool heldBold_ = false;
+  std::string utf8_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
+
+  static std::array<long, 256> filledWith(long value) {
+    std::array<long, 256> a;
+    a.fill(value);
+    return a;
+  }
 };
 
 }  // namespace
@@ -163,13 +240,15 @@ void PdfWriter::begin() {
     auto* self = static_cast<PdfWriter*>(closure);
     if (self->failure_ || !self->out_) return CAIRO_STATUS_WRITE_ERROR;
     try {
-      self->out_(std::string_view(reinterpret_cast<const char*>(data), length));
+      self->held_.append(reinterpret_cast<const char*>(data), length);
+      if (self->held_.size() >= outputBlock) self->flush();
     } catch (...) {
       self->failure_ = std::current_exception();
       return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;
   };
+  held_.reserve(2 * outputBlock);
   doc_ = std::make_unique<Document>();
   doc_->surface.reset(cairo_pdf_surface_create_for_stream(write, this, pageWidth, pageHeight));
   check();
@@ -205,6 +284,13 @@ void PdfWriter::finish() {
   doc_->cr.reset();
   cairo_surface_finish(doc_->surface.get());
   check();
+  flush();
+}
+
+void PdfWriter::flush() {
+  if (held_.empty()) return;
+  out_(held_);
+  held_.clear();
 }
 
 std::string renderPdf(std::string_view bytes) {

@@ -1,5 +1,5 @@
 // Printed reports as PDF: the sheets of the ESC/P byte stream drawn on A4
-// pages, written out page by page as they come.
+// pages, written out as they come.
 #pragma once
 
 #include <exception>
@@ -12,12 +12,15 @@
 
 namespace zk::escp {
 
-// A PDF document written to out as its pages come: each page goes out when
-// it is drawn, the fonts and the index at finish(). Nothing is written
-// before the first page. Throws std::runtime_error when cairo fails and
-// passes on what out throws.
+// A PDF document written to out as its pages come, in pieces of at least
+// outputBlock bytes (the last one shorter): a file takes one large write for
+// many small pieces of cairo's. The fonts and the index, and what is still
+// held, go out at finish(). Nothing is written before the first page.
+// Throws std::runtime_error when cairo fails and passes on what out throws.
 class PdfWriter {
  public:
+  static constexpr std::size_t outputBlock = 64 * 1024;
+
   explicit PdfWriter(std::function<void(std::string_view)> out);
   ~PdfWriter();
   PdfWriter(const PdfWriter&) = delete;
@@ -32,7 +35,10 @@ class PdfWriter {
   void begin();
   // Raises what the output threw while cairo wrote, else cairo's own error.
   void check();
+  // Hands what is held to out.
+  void flush();
   std::function<void(std::string_view)> out_;
+  std::string held_;
   std::exception_ptr failure_;
   std::unique_ptr<Document> doc_;
   long pages_ = 0;

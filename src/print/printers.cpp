@@ -318,10 +318,9 @@ class ConverterJob {
     if (count == 2 && p[1].revents != 0) give(bytes);
   }
   void take(const Sink& sink) {
-    char chunk[16384];
-    ssize_t got = ::read(out_.get(), chunk, sizeof chunk);
+    ssize_t got = ::read(out_.get(), chunk_.data(), chunk_.size());
     if (got > 0) {
-      sink(std::string_view(chunk, static_cast<std::size_t>(got)));
+      sink(std::string_view(chunk_.data(), static_cast<std::size_t>(got)));
     } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
       out_.reset();
     }
@@ -340,6 +339,9 @@ class ConverterJob {
   pid_t pid_ = -1;
   UniqueFd in_, out_;
   std::chrono::milliseconds timeout_;
+  // The converter writes its PDF in pieces of 64 KiB, as much as a pipe
+  // holds: one read takes a whole piece, and the destination one write.
+  std::vector<char> chunk_ = std::vector<char>(64 * 1024);
 };
 
 // One report at a time through the converter; what it gives back goes to

@@ -88,12 +88,16 @@ void Renderer::start(int fd) {
   valid_ = false;
   row_ = col_ = -1;
   lookKnown_ = false;
+  repeatsAscii_ = repeatsLonger_ = false;
 }
 
 void Renderer::loadCaps() {
   caps_.cup = capability("cup");
   caps_.hpa = capability("hpa");
   caps_.cuf = capability("cuf");
+  caps_.cuf1 = capability("cuf1");
+  caps_.cub1 = capability("cub1");
+  caps_.cr = capability("cr");
   caps_.clear = capability("clear");
   caps_.ed = capability("ed");
   caps_.el = capability("el");
@@ -111,6 +115,13 @@ void Renderer::loadCaps() {
     caps_.setab = capability("setb");
     caps_.pcOrder = true;
   }
+  // The repeat is used only where it writes its character first, as
+  // itself: the glyph, which may take several bytes, is written in its place.
+  const std::string rep = capability("rep");
+  const std::string x = filled(rep, 'x', 3), y = filled(rep, 'y', 3);
+  caps_.rep = x.size() > 1 && x[0] == 'x' && y[0] == 'y' && x.substr(1) == y.substr(1) ? rep : std::string();
+  caps_.u6 = capability("u6");
+  caps_.u7 = capability("u7");
   caps_.rmam = capability("rmam");
   caps_.smam = capability("smam");
   caps_.lastCellScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
@@ -192,6 +203,7 @@ bool Renderer::drawRow(const Screen& screen, int row) {
     setLook(c.attr);
     int erased = eraseFrom(screen, row, col);
     if (erased < 0) return false;
+    if (erased == 0) erased = repeatFrom(screen, row, col);
     if (erased > 0) {
       col += erased - 1;
       continue;
@@ -229,8 +241,72 @@ int Renderer::eraseFrom(const Screen& screen, int row, int col) {
   std::string ech = filled(caps_.ech, run);
   std::string skip = filled(caps_.cuf, run);
   if (ech.empty() || skip.empty() || static_cast<std::size_t>(run) <= ech.size() + skip.size()) return 0;
+  // Repeating the blank moves the cursor on as well.
+  const int repeated = repeats(" ") ? runFrom(screen, row, col) : 0;
+  if (repeated >= 2 && 1 + repeatBytes(repeated - 1).size() <= ech.size() + skip.size()) return 0;
   emit(ech);  // the cursor stays where it is
   mark(at, at + static_cast<std::size_t>(run));
+  return run;
+}
+
+int Renderer::runFrom(const Screen& screen, int row, int col) const {
+  const auto& cells = screen.cells();
+  const auto at = static_cast<std::size_t>(row * Screen::cols + col);
+  // The bottom-right cell of a terminal that would scroll there is written
+  // on its own.
+  const int end = row == Screen::rows - 1 && caps_.lastCellScrolls ? Screen::cols - 1 : Screen::cols;
+  int run = 1;
+  while (col + run < end && cells[at + static_cast<std::size_t>(run)] == cells[at]) ++run;
+  // Cells at the end of the run that the terminal shows already are left.
+  while (run > 1 && valid_ && shown_[at + static_cast<std::size_t>(run) - 1] == cells[at]) --run;
+  return run;
+}
+
+std::string Renderer::repeatBytes(int times) const {
+  if (caps_.rep.empty() || times < 1) return {};
+  return filled(caps_.rep, 'x', times + 1).substr(1);
+}
+
+std::optional<Renderer::RepeatQuestion> Renderer::repeatQuestion() {
+  // The report is understood in its usual form only ("ESC [ row ; column R",
+  // counted from 1): its parameters have no order of their own to fill in.
+  if (caps_.rep.empty() || caps_.u6 != "\033[%i%d;%dR" || caps_.u7.empty()) return std::nullopt;
+  // From the second row's start: a letter repeated once, then the backdrop's
+  // glyph repeated twice. Where the cursor ends tells which repeats worked.
+  RepeatQuestion q;
+  q.bytes = filled(caps_.cup, 1, 0) + "x" + repeatBytes(1) + glyph_[0xB0] + repeatBytes(2) + caps_.u7;
+  for (int answer = 0; answer < 4; ++answer) {
+    q.answers[static_cast<std::size_t>(answer)] = "\033[2;" + std::to_string(3 + answer) + "R";
+  }
+  // The glyphs stand where the next draw writes anew.
+  invalidate();
+  row_ = col_ = -1;
+  return q;
+}
+
+void Renderer::repeatAnswered(int answer) {
+  repeatsAscii_ = (answer & 1) != 0;
+  repeatsLonger_ = (answer & 2) != 0;
+}
+
+bool Renderer::repeats(const std::string& glyph) const {
+  return !caps_.rep.empty() && (glyph.size() == 1 ? repeatsAscii_ : repeatsLonger_);
+}
+
+int Renderer::repeatFrom(const Screen& screen, int row, int col) {
+  const auto at = static_cast<std::size_t>(row * Screen::cols + col);
+  const Cell c = screen.cells()[at];
+  const std::string& glyph = glyph_[c.ch];
+  if (!repeats(glyph)) return 0;
+  const int run = runFrom(screen, row, col);
+  const std::string again = repeatBytes(run - 1);
+  if (run < 2 || again.empty() || again.size() >= glyph.size() * static_cast<std::size_t>(run - 1)) return 0;
+  out_ += glyph;
+  emit(again);
+  std::fill(shown_.begin() + static_cast<long>(at), shown_.begin() + static_cast<long>(at) + run, c);
+  // At the right margin the terminal may or may not have moved on yet.
+  col_ = col + run < Screen::cols ? col + run : -1;
+  if (col_ < 0) row_ = -1;
   return run;
 }
 
@@ -247,11 +323,24 @@ std::string Renderer::rewriteOf(const Screen& screen, int row, int col, int to) 
 
 std::string Renderer::moveBytes(int row, int col) const {
   std::string best = filled(caps_.cup, row, col);
-  if (row == row_ && col_ >= 0) {
-    std::string across = filled(caps_.hpa, col);
-    if (!across.empty() && across.size() < best.size()) best = across;
-    std::string right = col > col_ ? filled(caps_.cuf, col - col_) : std::string();
-    if (!right.empty() && right.size() < best.size()) best = right;
+  if (row != row_ || col_ < 0) return best;
+  auto consider = [&](const std::string& bytes) {
+    if (!bytes.empty() && bytes.size() < best.size()) best = bytes;
+  };
+  // One-column steps, as many as are shorter than the best move so far.
+  auto steps = [&](const std::string& step, int n) {
+    if (step.empty() || step.size() * static_cast<std::size_t>(n) >= best.size()) return;
+    std::string bytes;
+    for (int k = 0; k < n; ++k) bytes += step;
+    best = bytes;
+  };
+  consider(filled(caps_.hpa, col));
+  if (col == 0) consider(caps_.cr);
+  if (col > col_) {
+    consider(filled(caps_.cuf, col - col_));
+    steps(caps_.cuf1, col - col_);
+  } else if (col < col_) {
+    steps(caps_.cub1, col_ - col);
   }
   return best;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/screen.h"
@@ -39,10 +40,30 @@ class Renderer {
   // Call before curses gives the terminal back (endwin).
   void release();
 
+  // Whether the terminal repeats a glyph (rep) is asked, not taken from its
+  // description alone: some (multiplexers among them) repeat only ASCII
+  // characters, or nothing. The question writes a few glyphs on the second
+  // row, which the next draw overwrites, and asks where the cursor is; the
+  // answer comes back as input, one of four strings. Until it comes nothing
+  // is repeated. Nothing to ask where the description has no repeat or no
+  // cursor report.
+  struct RepeatQuestion {
+    std::string bytes;
+    // By what the terminal repeats: nothing, ASCII, longer glyphs, both.
+    std::array<std::string, 4> answers;
+  };
+  std::optional<RepeatQuestion> repeatQuestion();
+  // The answer that came back, by its index.
+  void repeatAnswered(int answer);
+
  private:
   struct Caps {
-    std::string cup, hpa, cuf, clear, ed, el, ech, rmam, smam;
-    bool bce = false;  // erasing fills with the current background
+    std::string cup, hpa, cuf, cuf1, cub1, cr, clear, ed, el, ech, rmam, smam;
+    // The repeat that follows a written glyph: rep without its character
+    // (empty when the terminal has none, or sends it otherwise).
+    std::string rep;
+    std::string u6, u7;  // the cursor report and the question for it
+    bool bce = false;    // erasing fills with the current background
     std::string sgr0, bold, rev, setaf, setab;
     bool pcOrder = false;          // setf/setb instead of setaf/setab
     bool lastCellScrolls = false;  // auto margins without the wrap delay
@@ -55,6 +76,16 @@ class Renderer {
   // Erases a run of blanks from the cursor instead of writing it, when that
   // is shorter: the cells done, 0 for none, -1 for the rest of the screen.
   int eraseFrom(const Screen& screen, int row, int col);
+  // Writes a run of the same cell as one glyph and a repeat, when that is
+  // shorter: the cells done, 0 for none.
+  int repeatFrom(const Screen& screen, int row, int col);
+  // How many cells from col on (at most to the row's end) equal the cell at
+  // col, the last of them one the terminal does not show yet.
+  int runFrom(const Screen& screen, int row, int col) const;
+  // What follows a glyph to write it `times` more times.
+  std::string repeatBytes(int times) const;
+  // The terminal has been found to repeat the glyph.
+  bool repeats(const std::string& glyph) const;
   // The shortest bytes that take the cursor there.
   std::string moveBytes(int row, int col) const;
   void moveTo(int row, int col);
@@ -75,6 +106,8 @@ class Renderer {
   Caps caps_;
   std::string out_;
   int row_ = -1, col_ = -1;  // where the terminal's cursor is (-1: unknown)
+  // Glyphs the terminal has been found to repeat: of one byte, of more.
+  bool repeatsAscii_ = false, repeatsLonger_ = false;
   // What the terminal writes with; plain is after a reset (no colour set).
   static constexpr Look plain{-2, -2, false, false};
   Look look_ = plain;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "terminal/term_keys.h"
 #include "terminal/term_render.h"
 
@@ -274,6 +275,9 @@ int extendedCode(const char* name, int fallback) {
 }
 
 constexpr int privateKeyBase = 0x6000;
+// The terminal's answers to the renderer's question about repeating, read
+// as keys: the renderer's answer number is the code's distance from here.
+constexpr int repeatAnswerBase = privateKeyBase + 0x10;
 constexpr const wchar_t* tooSmallText = L"Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern";
 
 class TerminalHost : public Host {
@@ -404,12 +408,31 @@ class TerminalHost : public Host {
     }
 
     renderer_.start();
+    askAboutRepeating();
 
     if (tooSmall()) {
       // Many terminals open one row short; ask for 80 x 25 (often ignored).
       std::fputs("\033[8;25;80t", stdout);
       std::fflush(stdout);
     }
+  }
+
+  // The answer comes back among the keys, whenever the terminal sends it;
+  // none is ever taken for a key, and without one nothing is repeated.
+  void askAboutRepeating() {
+    if (LINES < 2) return;  // the question needs its second row
+    auto question = renderer_.repeatQuestion();
+    if (!question) return;
+    for (const auto& answer : question->answers) {
+      if (key_defined(answer.c_str()) != 0) return;  // would read as a key
+    }
+    for (std::size_t i = 0; i < question->answers.size(); ++i) {
+      define_key(question->answers[i].c_str(), repeatAnswerBase + static_cast<int>(i));
+    }
+    std::fflush(stdout);
+    writeAll(STDOUT_FILENO, question->bytes);
+    // Curses, too, must not count on what it believes the screen shows.
+    clearok(curscr, TRUE);
   }
 
   bool tooSmall() const { return LINES < Screen::rows || COLS < Screen::cols; }
@@ -461,6 +484,11 @@ class TerminalHost : public Host {
         }
         escaped = true;
         in = term::Input{r2 == KEY_CODE_YES, static_cast<int>(next)};
+      }
+      if (in.keycode && in.value >= repeatAnswerBase && in.value < repeatAnswerBase + 4) {
+        renderer_.repeatAnswered(in.value - repeatAnswerBase);
+        if (escaped) pending_.push_back(KeyPress{key::esc, 0});
+        continue;
       }
       for (const auto& k : term::decode(in, escaped, ext_)) pending_.push_back(k);
     }

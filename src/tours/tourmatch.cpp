@@ -69,13 +69,13 @@ TourQuery makeQuery(int field, std::string_view term) {
   TourQuery q;
   q.field = field;
   term = dropTrailingBlanks(term);
-  q.term = searchUpper(term);
+  q.term = SearchPart(searchUpper(term));
   if (field == 3) {
     auto slash = term.find('/');
     if (slash != std::string_view::npos) {
       q.hasPair = true;
-      q.fromplace = searchUpper(term.substr(0, slash));
-      q.toplace = searchUpper(term.substr(slash + 1));
+      q.fromplace = SearchPart(searchUpper(term.substr(0, slash)));
+      q.toplace = SearchPart(searchUpper(term.substr(slash + 1)));
     }
   } else if (field == 6) {
     q.sign = term.empty() ? 0 : term.front();
@@ -89,16 +89,17 @@ bool tourMatch(const TourQuery& q, std::span<const std::string_view> rec) {
   auto field = [&](int i) {
     return i < static_cast<int>(rec.size()) ? rec[static_cast<std::size_t>(i)] : std::string_view();
   };
+  // The fields joined and raised only for a tour that may match.
+  auto holds = [&](const SearchPart& part, int a, int b = -1) {
+    const std::string_view first = field(a), second = b < 0 ? std::string_view() : field(b);
+    return !part.text.empty() && part.mayBeIn(first, second) && Raised(first, second).holds(part.text);
+  };
   switch (q.field) {
-    case 1: return Raised(field(country)).holds(q.term);
-    case 2: return Raised(field(region)).holds(q.term);
-    case 3: {
-      if (!q.hasPair) return false;
-      const Raised route(field(route1), field(route2));
-      return route.holds(q.fromplace) && route.holds(q.toplace);
-    }
-    case 4: return Raised(field(route1), field(route2)).holds(q.term);
-    case 5: return Raised(field(sights1), field(sights2)).holds(q.term);
+    case 1: return holds(q.term, country);
+    case 2: return holds(q.term, region);
+    case 3: return q.hasPair && holds(q.fromplace, route1, route2) && holds(q.toplace, route1, route2);
+    case 4: return holds(q.term, route1, route2);
+    case 5: return holds(q.term, sights1, sights2);
     case 6: return lengthMatches(q, field(length));
     default: return false;
   }

@@ -31,11 +31,11 @@ std::optional<int16_t> roundLength(double value);
 
 // Everything a search derives from its term before the file is read.
 struct TourQuery {
-  int field = 0;          // 1 ... 6; anything else finds nothing
-  std::string term;       // upper-cased, trailing blanks removed
-  bool hasPair = false;   // criterion 3: the term held a "/"
-  std::string fromplace;  // upper-cased, blanks kept
-  std::string toplace;
+  int field = 0;         // 1 ... 6; anything else finds nothing
+  SearchPart term;       // upper-cased, trailing blanks removed
+  bool hasPair = false;  // criterion 3: the term held a "/"
+  SearchPart fromplace;  // upper-cased, blanks kept
+  SearchPart toplace;
   char sign = 0;  // criterion 6: '<', '>' or another first character
   float limit = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,71 @@ TEST(EscpPdf, TwoSheetReport) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(trimLines(pages[0]), "  Seite eins\n");
   EXPECT_EQ(trimLines(pages[1]), "  Seite zwei  ß\n");
+}
+
+// Every glyph of code page 437, in both weights, as the layout has it: each
+// character drawn as its one glyph, in its column.
+TEST(EscpPdf, EveryGlyphInBothWeights) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  std::string bytes;
+  for (const char* weight : {"\x1b"
+                             "F",
+                             "\x1b"
+                             "E"}) {
+    bytes += weight;
+    for (int b = 32; b < 256; ++b) {
+      bytes += static_cast<char>(b);
+      if (b % 64 == 63) bytes += "\r\n";
+    }
+    bytes += "\r\n";
+  }
+  const auto sheets = escp::layout(bytes);
+  ASSERT_EQ(sheets.size(), 1u);
+  test::TempDir dir;
+  auto pages = pdfPages(dir.write("glyphs.pdf", escp::renderPdf(bytes)));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(trimLines(pages[0]), trimLines(escp::pageText(sheets[0])));
+}
+
+// The document goes out in pieces of at least the output block, only the
+// last one shorter, and nothing before the first page.
+TEST(EscpPdf, WrittenInLargePieces) {
+  std::vector<std::string> pieces;
+  escp::PdfWriter writer([&](std::string_view data) { pieces.emplace_back(data); });
+  escp::Page page;
+  for (int line = 0; line < sheetLines; ++line) {
+    for (int col = 0; col < sheetColumns; ++col) {
+      page.lines.resize(static_cast<std::size_t>(line) + 1);
+      page.lines.back().push_back({static_cast<uint8_t>('A' + (line * 7 + col) % 26), col % 9 == 0});
+    }
+  }
+  for (int p = 0; p < 100; ++p) writer.page(page);
+  writer.finish();
+  ASSERT_GE(pieces.size(), 3u);
+  std::string pdf;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    pdf += pieces[k];
+    if (k + 1 == pieces.size()) break;
+    EXPECT_GE(pieces[k].size(), escp::PdfWriter::outputBlock) << "piece " << k;
+  }
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_EQ(pdf.substr(pdf.find_last_not_of("\r\n") - 4, 5), "%%EOF");
+}
+
+// A failing output is passed on, whether cairo or finish() was writing.
+TEST(EscpPdf, OutputFailureIsPassedOn) {
+  const auto sheet = escp::layout(gearReport())[0];
+  for (std::size_t failAt : {std::size_t{0}, std::size_t{1}}) {
+    std::size_t calls = 0;
+    escp::PdfWriter writer([&](std::string_view) {
+      if (calls++ == failAt) throw std::runtime_error("voll");
+    });
+    auto write = [&] {
+      for (int p = 0; p < 300; ++p) writer.page(sheet);
+      writer.finish();
+    };
+    EXPECT_THROW(write(), std::runtime_error) << failAt;
+  }
 }
 
 }  // namespace

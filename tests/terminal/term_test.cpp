@@ -5,10 +5,18 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -136,7 +144,7 @@ TEST(Colours, AttributeToLookPerColourDepth) {
 }
 
 // What an xterm shows after the renderer's bytes: just enough of one to
-// follow cursor moves, erasing, SGR and UTF-8 text.
+// follow cursor moves, erasing, repeating, SGR and UTF-8 text.
 class Emulator {
  public:
   struct Shown {
@@ -153,9 +161,11 @@ class Emulator {
  private:
   std::size_t step(const std::string& b, std::size_t i) {
     auto c = static_cast<unsigned char>(b[i]);
+    // A repeat is checked strictly: it has to follow its glyph at once.
+    if (c < 0x20 && !(c == 0x1B && i + 2 < b.size() && b[i + 1] == '[' && isRepeat(b, i + 2))) last_.clear();
     if (c == 0x1B) return escape(b, i + 1);
-    if (c == '\r') {
-      curCol = 0;
+    if (c == '\r' || c == '\b') {
+      curCol = c == '\r' ? 0 : std::max(0, curCol - 1);
       wrap_ = false;
       return i + 1;
     }
@@ -165,7 +175,14 @@ class Emulator {
     return i + n;
   }
 
+  // A CSI sequence from its parameters on ends in b.
+  static bool isRepeat(const std::string& b, std::size_t i) {
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9') ++i;
+    return i < b.size() && b[i] == 'b' && b[i - 1] != '[';
+  }
+
   void put(const std::string& glyph) {
+    last_ = glyph;
     if (wrap_) {
       curCol = 0;
       curRow = std::min(curRow + 1, 24);
@@ -205,16 +222,25 @@ class Emulator {
     if (!params.empty() && params[0] == '?') return;  // modes: cursor, keypad
     auto p = numbers(params);
     auto arg = [&](std::size_t k) { return k < p.size() && p[k] > 0 ? p[k] : 1; };
+    if (final == 'b') {
+      // The last glyph again, as if written as often: it wraps the same way.
+      ASSERT_FALSE(last_.empty()) << "repeat without a glyph before it";
+      for (int n = 0; n < arg(0); ++n) put(last_);
+      return;
+    }
     wrap_ = false;
     switch (final) {
       case 'H': curRow = arg(0) - 1, curCol = p.size() > 1 ? arg(1) - 1 : 0; break;
       case 'G': curCol = arg(0) - 1; break;
       case 'd': curRow = arg(0) - 1; break;
       case 'C': curCol = std::min(79, curCol + arg(0)); break;
+      case 'D': curCol = std::max(0, curCol - arg(0)); break;
       case 'J': blank(p[0] == 2 ? 0 : curRow * 80 + curCol, 80 * 25); break;
       case 'K': blank(curRow * 80 + curCol, curRow * 80 + 80); break;
       case 'X': blank(curRow * 80 + curCol, std::min(curRow * 80 + curCol + arg(0), curRow * 80 + 80)); break;
       case 'm': sgr(p); break;
+      case 'h':
+      case 'l': break;  // modes: tmux's cursor visibility
       default: ADD_FAILURE() << "unexpected control sequence ESC [" << params << final;
     }
   }
@@ -243,13 +269,34 @@ class Emulator {
   std::vector<Shown> cells_ = std::vector<Shown>(80 * 25);
   Look look_{-1, -1, false, false};
   bool wrap_ = false;
+  std::string last_;  // the glyph written last, for a repeat
+};
+
+// A terminal description, and what the terminal answered to the question
+// about repeating (-1: nothing).
+struct TermKind {
+  const char* name;
+  const char* term;
+  int answer;
+};
+void PrintTo(const TermKind& k, std::ostream* os) { *os << k.name; }
+
+const TermKind xterm{"xterm_unanswered", "xterm-256color", -1};
+const TermKind termKinds[] = {
+    xterm,
+    {"xterm_repeating_nothing", "xterm-256color", 0},
+    {"xterm_repeating_ascii", "xterm-256color", 1},
+    {"xterm_repeating_everything", "xterm-256color", 3},
+    {"tmux", "tmux-256color", -1},
 };
 
 // The renderer on a pseudo-terminal as an xterm; what it sends is read back
 // after each draw.
 class RenderedPty : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { open(kind()); }
+  virtual TermKind kind() const { return xterm; }
+  void open(const TermKind& k) {
     std::setlocale(LC_ALL, "C.UTF-8");
     winsize ws{};
     ws.ws_row = 25;
@@ -257,10 +304,26 @@ class RenderedPty : public ::testing::Test {
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
     out_ = ::fdopen(::dup(slave_), "w");
     in_ = ::fdopen(::dup(slave_), "r");
-    screen_ = newterm("xterm-256color", out_, in_);
+    screen_ = newterm(k.term, out_, in_);
     ASSERT_NE(screen_, nullptr);
     set_term(screen_);
+    // Read all the time, so that a draw larger than the pty's buffer never
+    // waits for room.
+    reader_ = std::thread([this] {
+      char buf[65536];
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 10) <= 0) continue;
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        got_.append(buf, static_cast<std::size_t>(n));
+      }
+    });
     renderer.start(::fileno(out_));
+    if (auto question = renderer.repeatQuestion(); question && k.answer >= 0) {
+      renderer.repeatAnswered(k.answer);
+    }
     sent();
   }
   void TearDown() override {
@@ -268,6 +331,8 @@ class RenderedPty : public ::testing::Test {
       endwin();
       delscreen(screen_);
     }
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
     if (out_) std::fclose(out_);
     if (in_) std::fclose(in_);
     ::close(slave_);
@@ -280,16 +345,23 @@ class RenderedPty : public ::testing::Test {
     term.feed(bytes);
     return bytes;
   }
+  // What the terminal got since the last call: everything up to a mark
+  // written after it.
   std::string sent() {
-    std::string bytes;
-    char buf[65536];
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, 50) > 0) {
-      ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      bytes.append(buf, static_cast<std::size_t>(n));
+    static constexpr std::string_view mark = "\033]sent\007";
+    std::fflush(out_);
+    [[maybe_unused]] auto w = ::write(slave_, mark.data(), mark.size());
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto at = got_.find(mark); at != std::string::npos) {
+          std::string bytes = got_.substr(0, at);
+          got_.erase(0, at + mark.size());
+          return bytes;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return bytes;
   }
   // Every cell shows its glyph in its look; a visible cursor is in place.
   void expectShows(const Screen& s, const std::string& when) {
@@ -317,14 +389,76 @@ class RenderedPty : public ::testing::Test {
 
  private:
   int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string got_;
   FILE* out_ = nullptr;
   FILE* in_ = nullptr;
   SCREEN* screen_ = nullptr;
 };
 
+class RenderedKinds : public RenderedPty, public ::testing::WithParamInterface<TermKind> {
+ protected:
+  TermKind kind() const override { return GetParam(); }
+};
+
+// The screens of the golden files: their text, and their attributes where
+// the file holds them (else one per row, so that rows differ in colour).
+std::vector<Screen> goldenScreens() {
+  std::vector<Screen> screens;
+  const std::filesystem::path root(ZIRKANO_GOLDEN_DIR);
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (e.path().extension() == ".txt" && e.path().parent_path().filename() != "import") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    std::vector<std::string> text, attrs;
+    for (std::string line; std::getline(in, line);) {
+      if (text.size() < Screen::rows) {
+        text.push_back(cp437::fromUtf8(line));
+      } else if (line.size() == 2 * Screen::cols) {
+        attrs.push_back(line);
+      }
+    }
+    Screen s;
+    for (int row = 0; row < Screen::rows; ++row) {
+      for (int col = 0; col < Screen::cols; ++col) {
+        const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+        const uint8_t ch = r < text.size() && c < text[r].size() ? static_cast<uint8_t>(text[r][c]) : ' ';
+        const uint8_t attr = attrs.size() == Screen::rows
+                                 ? static_cast<uint8_t>(std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16))
+                                 : static_cast<uint8_t>(row % 3 ? 0x1F : 0x70);
+        s.put(row + 1, col + 1, ch, attr);
+      }
+    }
+    s.cursorStart = 0x20;  // hidden
+    screens.push_back(s);
+  }
+  return screens;
+}
+
+// Every golden screen, each after the one before and after the backdrop:
+// the terminal shows each exactly, whatever it can repeat.
+TEST_P(RenderedKinds, GoldenScreensShowExactly) {
+  const auto screens = goldenScreens();
+  ASSERT_GE(screens.size(), 20u);
+  Screen backdrop;
+  backdrop.fill(Cell{0xB0, 0x71});
+  backdrop.cursorStart = 0x20;
+  for (std::size_t k = 0; k < screens.size(); ++k) {
+    draw(screens[k]);
+    expectShows(screens[k], "golden screen " + std::to_string(k));
+    draw(backdrop);
+    expectShows(backdrop, "backdrop after golden screen " + std::to_string(k));
+  }
+}
+
 // Random changes of every kind (single cells, runs, whole rows, the last
 // cell, a repaint from scratch): the terminal always shows the screen.
-TEST_F(RenderedPty, TerminalShowsEveryChangeExactly) {
+TEST_P(RenderedKinds, TerminalShowsEveryChangeExactly) {
   std::mt19937 rng(17);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   Screen s;
@@ -351,6 +485,32 @@ TEST_F(RenderedPty, TerminalShowsEveryChangeExactly) {
     expectShows(s, "round " + std::to_string(round));
   }
 }
+
+// A glyph is repeated only where the terminal said it repeats such glyphs:
+// ASCII and the backdrop's glyph of three bytes each on their own.
+TEST_P(RenderedKinds, RepeatsOnlyWhatTheTerminalRepeats) {
+  Screen s;
+  s.fill(Cell{0xB0, 0x71});
+  for (int col = 1; col <= 80; ++col) s.put(12, col, '-', 0x1F);
+  s.cursorStart = 0x20;
+  const std::string bytes = draw(s);
+  expectShows(s, "drawn");
+  auto repeated = [&](std::string_view glyph) {
+    for (auto at = bytes.find(glyph); at != std::string::npos; at = bytes.find(glyph, at + 1)) {
+      std::size_t i = at + glyph.size();
+      if (bytes.compare(i, 2, "\033[") != 0) continue;
+      for (i += 2; i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
+      }
+      if (i < bytes.size() && bytes[i] == 'b') return true;
+    }
+    return false;
+  };
+  const int answer = std::string_view(GetParam().term) == "xterm-256color" ? GetParam().answer : -1;
+  EXPECT_EQ(repeated("-"), answer >= 0 && (answer & 1) != 0);
+  EXPECT_EQ(repeated("░"), answer >= 0 && (answer & 2) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RenderedKinds, ::testing::ValuesIn(termKinds), test::CaseName());
 
 // Typing into a field: after the first character only the new glyph goes
 // out; the cursor moves on by itself and nothing is reset.

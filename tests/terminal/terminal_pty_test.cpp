@@ -283,6 +283,30 @@ TEST(TerminalPty, SecondSignalEndsAStuckEnd) {
   EXPECT_EQ(modesAfter(run.output), givenBack);
 }
 
+// The terminal is asked whether it repeats glyphs. Its answer (here: it
+// repeats every glyph) is no key, and from then on runs of a glyph go out
+// as the glyph and a repeat.
+TEST(TerminalPty, AnswerAboutRepeatingIsNoKeyAndIsActedOn) {
+  auto child = [] {
+    return runOnTerminal(capturePrinter, [](Host& h) {
+      Screen s;
+      h.present(s);
+      markReady();
+      const KeyPress k = h.wait(s);
+      markReady(k.word == 0x2D78 ? "KEY-X" : "OTHER-KEY");
+      s.fill(Cell{0xB0, 0x71});
+      h.present(s);
+      markReady("DRAWN");
+    });
+  };
+  PtyRun run = runOnPty(child, {{"\033[6n", "\033[2;6Rx", 0}});
+  EXPECT_EQ(run.status, 0);
+  const auto key = run.output.find("KEY-X"), drawn = run.output.find("DRAWN");
+  ASSERT_NE(key, std::string::npos) << "the answer was read as a key";
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_NE(run.output.substr(key, drawn - key).find("\xE2\x96\x91\033[79b"), std::string::npos);
+}
+
 // The normal end leaves the same modes as the signals do.
 TEST(TerminalPty, NormalEndGivesTheTerminalBack) {
   PtyRun run = runOnPty(waitOnTheTerminal, {{"READY", "x", 0}});

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
+#include "datafile/datafile.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "support/cases.h"
+#include "support/harness.h"
 #include "support/records.h"
 #include "tours/tourmatch.h"
 
 namespace zk {
 namespace {
 
+using namespace std::string_view_literals;
 using test::filled;
 
 struct Tour {
@@ -97,6 +102,86 @@ TEST(TourMatch, RecordWithMissingFieldsDoesNotFail) {
   std::vector<std::string> shortrec = {"Frankreich"};
   EXPECT_TRUE(tourMatch(makeQuery(1, "frank"), shortrec));
   EXPECT_FALSE(tourMatch(makeQuery(4, "bonn"), shortrec));
+}
+
+// The plain rule, as the search applied it to every tour: the fields
+// joined and raised, the term raised without its trailing blanks.
+bool plainMatch(int field, std::string_view term, const std::vector<std::string>& rec) {
+  auto joined = [&](std::size_t a, std::size_t b) { return searchUpper(rec[a] + (b ? rec[b] : std::string())); };
+  while (!term.empty() && term.back() == ' ') term.remove_suffix(1);
+  auto holds = [](const std::string& text, std::string_view part) {
+    return !part.empty() && text.find(searchUpper(part)) != std::string::npos;
+  };
+  switch (field) {
+    case 1: return holds(joined(0, 0), term);
+    case 2: return holds(joined(1, 0), term);
+    case 3: {
+      const auto slash = term.find('/');
+      return slash != std::string_view::npos && holds(joined(2, 3), term.substr(0, slash)) &&
+             holds(joined(2, 3), term.substr(slash + 1));
+    }
+    case 4: return holds(joined(2, 3), term);
+    case 5: return holds(joined(12, 13), term);
+    default: return false;
+  }
+}
+
+// The tours of the demo file.
+std::vector<std::vector<std::string>> demoTours() {
+  std::vector<std::vector<std::string>> tours;
+  InFile f(test::readFile(std::filesystem::path(ZIRKANO_SOURCE_DIR) / "demo" / "touren.tou"));
+  while (!atend(f)) tours.push_back(readrecord(f, 15));
+  return tours;
+}
+
+// Tours the search passes over without raising them are exactly those the
+// plain rule does not find (and records the record lists' search passes
+// over, likewise): pieces of one and of four characters of the
+// demo tours' texts as terms, as written and raised, and pairs of them for
+// the route, against every tour.
+TEST(TourMatch, FindsWhatThePlainRuleFinds) {
+  auto tours = demoTours();
+  std::vector<std::string> terms;
+  for (std::string_view t : {"rosenheim"sv, "Wien "sv, "ÄÖÜ"_cp, "é"_cp, "ñ"_cp, "æ"_cp, "Æ"_cp, " "sv, "-"sv}) {
+    terms.emplace_back(t);
+  }
+  for (const auto& tour : tours) {
+    for (std::size_t f : {0, 1, 2, 3, 12, 13}) {
+      const std::string& text = tour[f];
+      for (std::size_t at = 0; at < text.size(); at += 11) {
+        for (std::size_t n : {1, 4}) terms.push_back(at % 2 ? text.substr(at, n) : searchUpper(text.substr(at, n)));
+      }
+    }
+  }
+  for (const Case& c : cases) tours.push_back(record(c.tour));
+  const std::size_t single = terms.size();
+  for (std::size_t i = 0; i + 7 < single; i += 7) terms.push_back(terms[i] + "/" + terms[i + 7]);
+  int found = 0;
+  for (int field = 1; field <= 5; ++field) {
+    for (const auto& term : terms) {
+      const TourQuery q = makeQuery(field, term);
+      for (const auto& tour : tours) {
+        const bool want = plainMatch(field, term, tour);
+        ASSERT_EQ(tourMatch(q, tour), want) << "criterion " << field << " term '" << cp437::toUtf8(term) << "' tour "
+                                            << cp437::toUtf8(tour[0]) << " " << cp437::toUtf8(tour[2]);
+        found += want;
+      }
+    }
+  }
+  EXPECT_GT(found, 1000);  // the terms do find tours
+  // The record lists' search passes over fields with the same sieve: each
+  // field on its own, as raised and searched plainly.
+  for (const auto& term : terms) {
+    const SearchPart part(searchUpper(term));
+    for (const auto& tour : tours) {
+      const std::vector<std::string_view> fields(tour.begin(), tour.end());
+      bool want = false;
+      for (const auto& field : tour)
+        want = want || (!term.empty() && searchUpper(field).find(part.text) != std::string::npos);
+      ASSERT_EQ(fieldsHold(fields, part), want)
+          << "term '" << cp437::toUtf8(term) << "' tour " << cp437::toUtf8(tour[0]);
+    }
+  }
 }
 
 TEST(TourLength, RoundsHalfToEven) {
