@@ -59,7 +59,8 @@ TEST(OpenLocked, FileRemovedWhileWaitingIsOpenedAnew) {
   ASSERT_EQ(::unlink(path.c_str()), 0);
   other.letGo();
   LockedFile file = waiting.get();
-  struct stat held {}, named{};
+  struct stat held {};
+  struct stat named {};
   ASSERT_EQ(::fstat(file.fd.get(), &held), 0);
   ASSERT_EQ(::stat(path.c_str(), &named), 0) << "no file under the name";
   EXPECT_EQ(held.st_ino, named.st_ino);
