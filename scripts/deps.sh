@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-
 
 missing=()
 # Callers may name further packages they need (the packaging script does, and
-# the test script asks for clang in CI).
+# the test script asks for clang and clang-tidy in CI).
 for p in "${packages[@]}" "$@"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Zirkano twice (plain, and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer) and runs every test of both, the terminal end-to-end tests included.
-# With CI=true every compiler warning is an error, and a release build with
-# Clang runs the tests once more, so that both of Debian's compilers stay quiet.
+# With CI=true every compiler warning is an error, a release build with Clang
+# runs the tests once more, so that both of Debian's compilers stay quiet, and
+# clang-tidy checks src/ and tools/ (scripts/tidy.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -10,7 +11,7 @@ werror=OFF
 extra=()
 if [ "${CI:-}" = true ]; then
   werror=ON
-  extra=(clang)
+  extra=(clang clang-tidy)
 fi
 bash "$root/scripts/deps.sh" "${extra[@]}"
 
@@ -25,6 +26,9 @@ build() {
 
 build debug -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs"
+if [ "${CI:-}" = true ]; then
+  bash "$root/scripts/tidy.sh" "$root/build/debug"
+fi
 
 build asan -DCMAKE_BUILD_TYPE=Debug -DZIRKANO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -24,7 +24,7 @@ std::string rjust(std::string_view s, std::size_t width) {
   return out.append(s);
 }
 
-std::string line(std::string s) { return std::string(trimRight(s)); }
+std::string line(const std::string& s) { return std::string(trimRight(s)); }
 
 int ringsOf(const GearSet& set) { return std::clamp<int>(set.ringcount, 0, maxRings); }
 int sprocketsOf(const GearSet& set) { return std::clamp<int>(set.sprocketcount, 0, maxSprockets); }
@@ -132,7 +132,7 @@ void matrixBand(const GearSet& set, int first, int last, OverviewPage& page) {
   }
   out.push_back(line(head + rjust("Sprung", 7)));
   out.push_back(line(units + rjust("%", 7)));
-  out.push_back(std::string(units.size() + 7, '-'));
+  out.emplace_back(units.size() + 7, '-');
   for (int j = 1; j <= sprocketsOf(set); ++j) {
     std::string row = rjust(std::to_string(sprocketTeeth(set, j)), 6);
     for (int i = first; i <= last; ++i) row += matrixCell(set, i, j);
@@ -199,7 +199,7 @@ OverviewPage rankedPage(const GearSet& set) {
                                      crankText(set.crank) + " mm"
                                : std::string("Alle Gänge nach der Entfaltung geordnet, vom leichtesten an"_cp);
   page.lines.push_back(rankedHead(set));
-  page.lines.push_back(std::string(74, '-'));
+  page.lines.emplace_back(74, '-');
   const auto gears = rankGears(set);
   for (std::size_t k = 0; k < gears.size(); ++k) page.lines.push_back(rankedRow(set, gears, k));
   page.tables.push_back({0, 2, page.lines.size()});
@@ -221,7 +221,7 @@ OverviewPage cadencePage(const GearSet& set) {
   std::string head = rjust("Nr.", 4) + rjust("Blatt", 7) + rjust("Ritzel", 8);
   for (int n = lowCadence; n <= highCadence; n += cadenceStep) head += rjust(std::to_string(n), 7);
   page.lines.push_back(head);
-  page.lines.push_back(std::string(head.size(), '-'));
+  page.lines.emplace_back(head.size(), '-');
   const auto gears = rankGears(set);
   for (std::size_t k = 0; k < gears.size(); ++k) {
     const RankedGear& g = gears[k];
@@ -276,7 +276,7 @@ OverviewPage comparisonPage(const GearSet& set, const GearSet& other) {
   page.lines.push_back(line("    " + sideHead(wheelShort(set), 24) + "    " + sideHead(wheelShort(other), 24)));
   const std::string columns = rjust("Blatt", 7) + rjust("Ritzel", 7) + rjust("Entf.", 7) + "   ";
   page.lines.push_back(line(rjust("Nr.", 4) + columns + "    " + columns));
-  page.lines.push_back(std::string(56, '-'));
+  page.lines.emplace_back(56, '-');
   const auto mine = rankGears(set), theirs = rankGears(other);
   for (std::size_t k = 0; k < std::max(mine.size(), theirs.size()); ++k) {
     page.lines.push_back(line(rjust(std::to_string(k + 1), 4) + sideCell(set, mine, k, theirs) + "    " +

@@ -35,8 +35,8 @@ constexpr std::array<Tyre, 30> tyres = {{
 
 constexpr std::size_t nameWidth = 18;
 
-std::string rjust(std::string s, std::size_t width) {
-  return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
+std::string rjust(std::string_view s, std::size_t width) {
+  return std::string(s.size() < width ? width - s.size() : 0, ' ').append(s);
 }
 
 }  // namespace

@@ -335,7 +335,8 @@ std::vector<std::string> Disk::search(std::string_view mask) const {
     if (!name || !split83(*name, base, ext)) continue;
     base = upperText(base);
     ext = upperText(ext);
-    if (matchField(maskBase, base) && matchField(maskExt, ext)) out.push_back(ext.empty() ? base : base + "." + ext);
+    if (matchField(maskBase, base) && matchField(maskExt, ext))
+      out.push_back(ext.empty() ? base : base.append(".").append(ext));
   }
   if (ec) raiseError(errorForErrno(ec.value(), true));
   std::sort(out.begin(), out.end());

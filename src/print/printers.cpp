@@ -168,6 +168,7 @@ std::optional<fs::path> findConverter(const fs::path& named) {
 // /dev/null, the signals as a fresh process has them. The process id, or -1.
 pid_t spawn(const fs::path& program, std::vector<std::string> args, int in, int out) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -525,7 +526,7 @@ class LpPrinter : public PdfJobPrinter {
     if (!lp) raiseError(err::printerNotReady);
     std::vector<std::string> args{"lp"};
     if (!queue_.empty()) {
-      args.push_back("-d");
+      args.emplace_back("-d");
       args.push_back(queue_);
     }
     args.push_back(name_);

@@ -396,6 +396,7 @@ class Viewer {
     const int row = top_ + height_ - 1;
     const int labelCol = left_ + 2;
     std::vector<Cell> under;
+    under.reserve(searchCells);
     for (int c = 0; c < searchCells; ++c) under.push_back(kit_.screen.get(row, labelCol + c));
     const bool full = first == ' ';
     putText(row, labelCol, full ? "  Suche: " : "  Finde: ", o_[5]);

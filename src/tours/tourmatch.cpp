@@ -50,7 +50,7 @@ bool lengthMatches(const TourQuery& q, std::string_view length) {
   if (q.sign != '<' && q.sign != '>') return false;
   auto len = roundLength(fieldvalue(length));
   if (!len) return false;
-  return q.sign == '<' ? *len < q.limit : *len > q.limit;
+  return q.sign == '<' ? static_cast<float>(*len) < q.limit : static_cast<float>(*len) > q.limit;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ TourQuery makeQuery(int field, std::string_view term) {
       q.toplace = SearchPart(searchUpper(term.substr(slash + 1)));
     }
   } else if (field == 6) {
-    q.sign = term.empty() ? 0 : term.front();
+    q.sign = term.empty() ? '\0' : term.front();
     q.limit = (q.sign == '<' || q.sign == '>') ? fieldvalue(term.substr(1)) : fieldvalue(term);
   }
   return q;

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <limits>
 #include <ostream>
 #include <random>
 
@@ -183,11 +184,12 @@ struct ValueCase {
 };
 
 TEST(FieldValue, Table) {
+  // Beyond single precision a value is held at the largest of its sign.
+  constexpr float top = std::numeric_limits<float>::max();
   const ValueCase cases[] = {
-      {"  12.5", 12.5f}, {"12,5", 12.0f},    {"     ", 0.0f}, {"", 0.0f},
-      {"1E3", 1000.0f},  {"-3.5", -3.5f},    {"abc", 0.0f},   {"\t\n 7", 7.0f},
-      {".5", 0.5f},      {"2.5e-1x", 0.25f}, {"1D2", 100.0f}, {"3E", 3.0f},
-      {"-", 0.0f},       {"12 5", 12.0f},    {"+4", 4.0f},    {"1E99", std::numeric_limits<float>::max()},
+      {"  12.5", 12.5f}, {"12,5", 12.0f},  {"     ", 0.0f}, {"", 0.0f},         {"1E3", 1000.0f}, {"-3.5", -3.5f},
+      {"abc", 0.0f},     {"\t\n 7", 7.0f}, {".5", 0.5f},    {"2.5e-1x", 0.25f}, {"1D2", 100.0f},  {"3E", 3.0f},
+      {"-", 0.0f},       {"12 5", 12.0f},  {"+4", 4.0f},    {"1E99", top},      {"-1E99", -top},
   };
   for (const auto& c : cases) EXPECT_EQ(fieldvalue(c.text), c.value) << '"' << c.text << '"';
 }

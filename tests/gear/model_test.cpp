@@ -28,6 +28,8 @@ const Worked worked[] = {
     {28, 42, 21, 80, 4.4686012f, 0x408EFEC8, " 4.47", 21.449286f, 0x41AB9823, " 21.4"},
     {26, 48, 14, 80, 7.1132836f, 0x40E3A005, " 7.11", 34.143761f, 0x42089336, " 34.1"},
     {27, 53, 12, 100, 9.5157270f, 0x4118406B, " 9.52", 57.094360f, 0x426460A0, " 57.1"},
+    // One bit lower than with an exact 2.54: the inch is the stored constant.
+    {26, 20, 11, 90, 3.7721958f, 0x40716BA8, " 3.77", 20.369858f, 0x41A2F578, " 20.4"},
 };
 
 TEST(GearModel, WorkedExamplesBitForBit) {

@@ -75,10 +75,11 @@ TEST(HelpCompiler, Reachability) {
 
 TEST(HelpCompiler, LayoutOfTheFile) {
   auto r = compile(
-      "@width 30\n@topic Inhalt\n@title Über ~alles~\n\t~a~ [[Text|Ende]] x\n\n\n@topic Ende\n[[Inhalt]]\n", "f");
+      "@width 30\n@topic Inhalt\n@title Über ~alles~\n\t~a~ [[Text| Ende ]] x\n\n\n@topic Ende\n[[Inhalt]]\n", "f");
   ASSERT_TRUE(r.ok) << firstError(r);
   // Real topics first, then the capital names; the trailing blank lines are
-  // gone; the blank after "]]" is dropped; "Ü" is CP437 9A.
+  // gone; blanks around a link's target do not count; the blank after "]]"
+  // is dropped; "Ü" is CP437 9A.
   std::string title =
       "\x9A"
       "ber ~alles~";

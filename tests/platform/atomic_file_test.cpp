@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,24 @@ TEST(AtomicFile, DanglingLinkGetsItsFileAndStaysALink) {
   file.commit();
   EXPECT_TRUE(fs::is_symlink(dir.path / "zeiger.txt"));
   EXPECT_EQ(dir.read("ziel/neu.txt"), "neu");
+}
+
+// The new version takes the old one's mode, whatever mode a new file would
+// get: an executable stays executable, a file for the group stays readable
+// to it, also behind a link.
+TEST(AtomicFile, ReplacedFileKeepsItsMode) {
+  test::TempDir dir;
+  fs::create_symlink("daten.txt", dir.path / "zeiger.txt");
+  for (mode_t mode : {0604, 0750, 0640}) {
+    dir.write("daten.txt", "alt");
+    ASSERT_EQ(::chmod((dir.path / "daten.txt").c_str(), mode), 0);
+    replaceWith(dir.path / "zeiger.txt", "neu");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path / "daten.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(dir.read("daten.txt"), "neu");
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.path / "zeiger.txt"));
 }
 
 TEST(AtomicFile, CommitKeepsThePreviousVersionUnderTheBackupName) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/disk.h"
 #include "platform/errors.h"
 #include "print/printers.h"
+#include "support/cases.h"
 #include "support/harness.h"
 
 namespace zk {
@@ -83,6 +85,44 @@ TEST(SpoolPrinter, UnusableDestinationsAreNotReady) {
     EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0) << path;
   }
 }
+
+// A spool that stops taking bytes: a full disk is out of paper (27), any
+// other failed write a device error. /dev/full answers every write with
+// ENOSPC; a file-size limit makes the write fail with EFBIG.
+struct SpoolFailure {
+  const char* name;
+  bool diskFull;
+  int error;
+};
+void PrintTo(const SpoolFailure& c, std::ostream* os) { *os << c.name; }
+
+class SpoolFailureTable : public ::testing::TestWithParam<SpoolFailure> {};
+
+TEST_P(SpoolFailureTable, WriteErrorBecomesItsNumber) {
+  const SpoolFailure& c = GetParam();
+  test::TempDir dir;
+  Disk disk(dir.path);
+  const fs::path spool = c.diskFull ? fs::path("/dev/full") : dir.path / "klein.prn";
+  auto p = makePrinter(disk, spool.string(), options());
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4;
+  if (!c.diskFull) ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int error = test::runTimeErrorOf([&] { print(*p, report); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, c.error);
+  // The broken job is gone: its end reports nothing more.
+  EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0);
+}
+
+const SpoolFailure spoolFailures[] = {
+    {"DiskFull", true, err::outOfPaper},
+    {"FileTooLarge", false, err::deviceIo},
+};
+INSTANTIATE_TEST_SUITE_P(SpoolPrinter, SpoolFailureTable, ::testing::ValuesIn(spoolFailures), test::CaseName());
 
 bool isPdf(const fs::path& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");

@@ -8,6 +8,7 @@
 #include "support/cases.h"
 #include "support/harness.h"
 #include "support/records.h"
+#include "training/screen_fixture.h"
 #include "training/training.h"
 
 namespace zk {
@@ -40,25 +41,11 @@ std::string annaRecords(int n, int from = 0) {
   return out;
 }
 
-struct EvalFixture : ::testing::Test {
-  test::TempDir dir;
-  HeadlessHost host{dir.path};
-  Kit kit{host};
-  std::string rider = pad("Anna Schmidt", 27);
-  std::string file = "LOG.TRA";
-  int16_t printeron = 0;
-
+struct EvalFixture : test::TrainingScreen {
   // Runs the evaluation; true when it returned, false when the keys ran out.
   bool eval() {
-    color(kit, 7, 1);
-    try {
-      traineval(kit, rider, file, printeron);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return returns([&] { traineval(kit, rider, file, printeron); });
   }
-  std::string at(int row, int col, int n) { return test::at(kit.screen, row, col, n); }
 };
 
 TEST_F(EvalFixture, ListsOnlyTheRiderAndAveragesOverHisRecords) {

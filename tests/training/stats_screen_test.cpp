@@ -12,6 +12,7 @@
 #include "support/cases.h"
 #include "support/harness.h"
 #include "support/records.h"
+#include "training/screen_fixture.h"
 #include "training/stats_fixture.h"
 #include "training/training.h"
 
@@ -31,28 +32,15 @@ void expectWithin80Columns(const std::string& bytes) {
   }
 }
 
-struct StatsFixture : ::testing::Test {
-  test::TempDir dir;
-  HeadlessHost host{dir.path};
-  Kit kit{host};
-  std::string rider = pad("Anna Schmidt", 27);
-  std::string file = "LOG.TRA";
+struct StatsFixture : test::TrainingScreen {
   std::string period = "ganze Datei M";
-  int16_t printeron = 0;
 
   void SetUp() override { dir.write(file, test::statsFixture()); }
   // Runs the statistics; true when they returned, false when the keys ran out.
   bool stats(std::string_view keys = "") {
     host.keys(keys);
-    color(kit, 7, 1);
-    try {
-      trainstats(kit, rider, file, period, printeron);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return returns([&] { trainstats(kit, rider, file, period, printeron); });
   }
-  std::string at(int row, int col, int n) { return test::at(kit.screen, row, col, n); }
   std::string printed() { return host.capture().bytes; }
 };
 

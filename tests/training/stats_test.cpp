@@ -40,6 +40,7 @@ const DateCase dateCases[] = {
     {"no_leap_day", "29.02.2025", std::nullopt},
     {"day_31_in_april", "31.04.2026", std::nullopt},
     {"month_13", "1.13.2026", std::nullopt},
+    {"three_digit_day", "005.04.2026", std::nullopt},
     {"three_digit_year", "5.4.026", std::nullopt},
     {"year_before_1000", "5.4.0026", std::nullopt},
     {"signed_year", "5.4.-026", std::nullopt},

@@ -64,7 +64,7 @@ std::optional<double> parseIsoTime(std::string_view s) {
   int offset = 0;
   if (!zone(s, p, offset)) return std::nullopt;
   const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
-  std::int64_t t = days * 86400 + h * 3600 + mi * 60 + sec - offset;
+  std::int64_t t = days * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + sec - offset;
   return static_cast<double>(t) + fraction;
 }
 

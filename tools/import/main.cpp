@@ -3,7 +3,9 @@
 // Appends a training record for every ride recorded in FIT, GPX or TCX
 // files to a training file of the program.
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +32,7 @@ void catchStopSignals() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   using namespace zk::importer;
   // A reader that goes away or a size limit on the training file is a
   // write error with a message, not the end of the process.
@@ -47,4 +49,8 @@ int main(int argc, char** argv) {
   const std::vector<Source> sources = collectSources(options.activities);
   const int status = ImportRun(options, stopSignal).execute(sources);
   return stopSignal != 0 ? 128 + stopSignal : status;
+} catch (const std::exception& e) {
+  // What no step below foresaw (memory gone): a message, not an abort.
+  std::fprintf(stderr, "zirkano-import: %s\n", e.what());
+  return 1;
 }

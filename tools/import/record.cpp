@@ -113,7 +113,7 @@ constexpr double longest = 1500;  // km
 std::optional<long> dayOf(std::int64_t time, bool localclock) {
   const std::optional<std::tm> tm = calendarOf(time, localclock);
   if (!tm) return std::nullopt;
-  return (tm->tm_year + 1900L) * 10000 + (tm->tm_mon + 1) * 100 + tm->tm_mday;
+  return (tm->tm_year + 1900L) * 10000 + (tm->tm_mon + 1L) * 100 + tm->tm_mday;
 }
 
 std::string trimmed(std::string s) {
