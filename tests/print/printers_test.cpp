@@ -109,7 +109,9 @@ TEST_P(SpoolFailureTable, WriteErrorBecomesItsNumber) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   rlimit small = old;
   small.rlim_cur = 4;
-  if (!c.diskFull) ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  if (!c.diskFull) {
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
   const int error = test::runTimeErrorOf([&] { print(*p, report); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
