@@ -342,7 +342,7 @@ class ConverterJob {
   std::chrono::milliseconds timeout_;
   // The converter writes its PDF in pieces of 64 KiB, as much as a pipe
   // holds: one read takes a whole piece, and the destination one write.
-  std::vector<char> chunk_ = std::vector<char>(64 * 1024);
+  std::vector<char> chunk_ = std::vector<char>(std::size_t{64} * 1024);
 };
 
 // One report at a time through the converter; what it gives back goes to

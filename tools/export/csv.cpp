@@ -7,7 +7,7 @@ namespace zk::csv {
 
 namespace {
 
-constexpr std::size_t chunk = 64 * 1024;
+constexpr std::size_t chunk = std::size_t{64} * 1024;
 
 std::string_view trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(' ');

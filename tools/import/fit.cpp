@@ -1023,6 +1023,7 @@ Decoded decodeFit(std::string_view bytes, Purpose purpose) {
   }
   if (wanted == 0) return d;
   std::vector<Window> windows;
+  windows.reserve(parts.size());
   for (const Values& v : parts) windows.push_back(windowOf(v));
   const std::vector<Measured> samples = readSamples(bytes, windows, wanted);
   for (std::size_t i = 0; i < samples.size(); ++i) fillFrom(samples[i], d.activities[i].measured);
