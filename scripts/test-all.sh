@@ -35,6 +35,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
 if [ "${CI:-}" = true ]; then
-  CC=clang CXX=clang++ build clang-release -DCMAKE_BUILD_TYPE=Release
+  # The benchmarks are built here too, so that they keep compiling.
+  CC=clang CXX=clang++ build clang-release -DCMAKE_BUILD_TYPE=Release -DZIRKANO_BENCH=ON
   ctest --test-dir "$root/build/clang-release" --output-on-failure -j "$jobs"
 fi

@@ -28,9 +28,10 @@ void formsOf(char capital, char* forms) {
 // at once.
 unsigned holdsForms(std::string_view text, const std::array<char, 4>& forms) {
   unsigned char first = 0, second = 0;
+  auto is = [](char c, char form) { return static_cast<unsigned char>(c == form); };
   for (char c : text) {
-    first |= static_cast<unsigned char>((c == forms[0]) | (c == forms[1]));
-    second |= static_cast<unsigned char>((c == forms[2]) | (c == forms[3]));
+    first |= is(c, forms[0]) | is(c, forms[1]);
+    second |= is(c, forms[2]) | is(c, forms[3]);
   }
   return first | static_cast<unsigned>(second) << 1;
 }

@@ -91,7 +91,6 @@ enum Slot : std::uint8_t {
   enhrecspeed,
   slotcount
 };
-constexpr std::uint8_t noslot = 0xFF;
 
 constexpr std::uint16_t msgFileId = 0, msgSport = 12, msgSession = 18, msgLap = 19, msgRecord = 20, msgCourse = 31,
                         msgActivity = 34, msgCorrelation = 162;
