@@ -100,13 +100,12 @@ TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
 }
 
 TEST_F(MainMenu, RouteWithoutSlashWarnsAndIsKept) {
-  auto r =
-      run(" ar"
-          "s"
-          "s"
-          "Köln Bonn{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben den Schrägstrich"));
+  EXPECT_TRUE(
+      showsAfter(" ar"
+                 "s"
+                 "s"
+                 "Köln Bonn{Enter}",
+                 "Sie haben den Schrägstrich"));
 }
 
 TEST_F(MainMenu, RouteWithoutSlashIsRecordedAsTyped) {
@@ -211,17 +210,14 @@ TEST_F(MainMenu, EscLeavesTheSaveNameDialogWithABlankName) {
 
 TEST_F(MainMenu, EscInTheDiskPopUpActsOnTheHighlightedItem) {
   // first use: "Disk-Informationen" is highlighted
-  auto r = run(" ef{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Disk-Infos"));
+  EXPECT_TRUE(showsAfter(" ef{Esc}", "Disk-Infos"));
 }
 
 TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
-  auto r =
-      run(" ada{Enter}"
-          "{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben vergessen, den"));
+  EXPECT_TRUE(
+      showsAfter(" ada{Enter}"
+                 "{Right}{Right}{Enter}",
+                 "Sie haben vergessen, den"));
 }
 
 TEST_F(MainMenu, EvaluationRefusesATourFile) {
@@ -287,9 +283,7 @@ TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
 }
 
 TEST_F(MainMenu, AfterTheAbortEverythingStartsAfresh) {
-  auto r = run(" edef{F10}x");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Herzlich Willkommen im Programm"));
+  EXPECT_TRUE(showsAfter(" edef{F10}x", "Herzlich Willkommen im Programm"));
 }
 
 TEST_F(MainMenu, TheAbortResetsTheShellState) {

@@ -157,23 +157,21 @@ TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
 }
 
 TEST_F(Restarts, MissingValueGivesMessageFour) {
-  auto r =
-      run(" ab{Right}{Right}{Enter}"
-          "28{Enter}{Enter}1{Enter}{Esc}"
-          "13{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben unvollständige"));
+  EXPECT_TRUE(
+      showsAfter(" ab{Right}{Right}{Enter}"
+                 "28{Enter}{Enter}1{Enter}{Esc}"
+                 "13{Enter}",
+                 "Sie haben unvollständige"));
 }
 
 TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
-  auto r =
-      run(" ab{Right}{Right}{Enter}"
-          "28{Enter}1{Enter}2{Enter}80{Esc}"
-          "52{Enter}"
-          "13{Enter}0{Enter}"
-          " {Right}{Down}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Division durch Null"));
+  EXPECT_TRUE(
+      showsAfter(" ab{Right}{Right}{Enter}"
+                 "28{Enter}1{Enter}2{Enter}80{Esc}"
+                 "52{Enter}"
+                 "13{Enter}0{Enter}"
+                 " {Right}{Down}",
+                 "Division durch Null"));
 }
 
 TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {
