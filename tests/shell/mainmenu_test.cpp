@@ -223,13 +223,12 @@ TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
 TEST_F(MainMenu, EvaluationRefusesATourFile) {
   dir.write("tour1.tou", "");
   // tours section, load the file, then training evaluation
-  auto r =
-      run(" are"
-          "efl{Enter}{Enter}x"
-          "{Esc}ada{Enter}"
-          "{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
+  EXPECT_TRUE(
+      showsAfter(" are"
+                 "efl{Enter}{Enter}x"
+                 "{Esc}ada{Enter}"
+                 "{Right}{Right}{Enter}",
+                 "Sie versuchen in der falschen"));
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
 }
 
