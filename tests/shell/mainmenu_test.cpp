@@ -181,13 +181,6 @@ TEST_P(RefusedName, NoticeThenTheBoxAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, RefusedName, ::testing::ValuesIn(refusedNames), test::CaseName());
 
-TEST_F(MainMenu, RefusedNameThenEscLeavesWithABlankName) {
-  auto r = run(" adeefs..\\x{Enter}x{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.savefile, "        .tra");
-  EXPECT_EQ(st.savenamed, 1);
-}
-
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   auto r =
       run(" ade"
@@ -198,14 +191,15 @@ TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   EXPECT_EQ(st.savenamed, 0);
 }
 
+// ESC leaves the save-name dialogue with a blank name, after a blank name
+// and after a refused one.
 TEST_F(MainMenu, EscLeavesTheSaveNameDialogWithABlankName) {
-  auto r =
-      run(" ade"
-          "efs"
-          "{Enter}{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.savenamed, 1);
-  EXPECT_EQ(st.savefile, "        .tra");
+  for (const char* keys : {" adeefs{Enter}{Esc}", " adeefs..\\x{Enter}x{Esc}"}) {
+    st = {};  // each from a fresh start
+    ASSERT_TRUE(run(keys).keysRanOut) << keys;
+    EXPECT_EQ(st.savenamed, 1) << keys;
+    EXPECT_EQ(st.savefile, "        .tra") << keys;
+  }
 }
 
 TEST_F(MainMenu, EscInTheDiskPopUpActsOnTheHighlightedItem) {
