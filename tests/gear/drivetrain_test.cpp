@@ -3,10 +3,14 @@
 // classic places.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "gear/gearrun.h"
 #include "platform/errors.h"
+#include "support/cases.h"
 
 namespace zk {
 namespace {
@@ -19,26 +23,59 @@ using test::typed;
 // Development 2.54 * 28 * pi / 100 = 2.2342476 m per unit of C / S; speed at
 // 90 per minute = development * 5.4.
 
-TEST_F(Drivetrain, RoadBikeWithTheMarkerOnTheLastSprocket) {
-  EXPECT_FALSE(run(typed(28, 90, test::roadRings, test::roadCassette) + "{Right}" + times(11, "{Down}")));
-  // Sprockets 1-7 on rows 13-19 from column 60, 8-12 on rows 13-17 from 75.
-  EXPECT_EQ(at(19, 59, 4), " 17 ");
-  EXPECT_EQ(at(17, 74, 4), " 30 ");
-  EXPECT_EQ(at(17, 65, 2), "=>");
-  EXPECT_EQ(at(13, 20, 2), "<=");
-  EXPECT_EQ(at(20, 30, 5), " 3.72");  // 50/30: 2.2342476 * 1.6666667 = 3.723746
-  EXPECT_EQ(at(22, 45, 5), " 20.1");  // 3.723746 * 5.4 = 20.10823
-  test::expectGolden("gear/table_2x12.txt", screen());
+// The marker on the last sprocket of a bike: the cells of the table and the
+// whole screen.
+struct Cell {
+  int row, col;
+  const char* text;
+};
+struct LastSprocketCase {
+  const char* name;
+  test::Teeth rings, sprockets;
+  std::vector<Cell> cells;
+  const char* golden;
+};
+void PrintTo(const LastSprocketCase& c, std::ostream* os) { *os << c.name; }
+
+const LastSprocketCase lastSprocketCases[] = {
+    {"road bike 2x12",
+     test::roadRings,
+     test::roadCassette,
+     {
+         // Sprockets 1-7 on rows 13-19 from column 60, 8-12 on rows 13-17 from 75.
+         {19, 59, " 17 "},
+         {17, 74, " 30 "},
+         {17, 65, "=>"},
+         {13, 20, "<="},
+         {20, 30, " 3.72"},  // 50/30: 2.2342476 * 1.6666667 = 3.723746
+         {22, 45, " 20.1"},  // 3.723746 * 5.4 = 20.10823
+     },
+     "gear/table_2x12.txt"},
+    {"gravel bike 1x13",
+     {40},
+     test::gravelCassette,
+     {
+         {18, 74, " 36 "},
+         {18, 65, "=>"},
+         {20, 30, " 2.48"},  // 40/36: 2.2342476 * 1.1111111 = 2.482497
+         {22, 45, " 13.4"},  // 2.482497 * 5.4 = 13.40548
+     },
+     "gear/table_1x13.txt"},
+};
+
+struct LastSprocket : Drivetrain, ::testing::WithParamInterface<LastSprocketCase> {};
+
+TEST_P(LastSprocket, MarkerOnTheLastSprocket) {
+  const LastSprocketCase& c = GetParam();
+  EXPECT_FALSE(
+      run(typed(28, 90, c.rings, c.sprockets) + "{Right}" + times(static_cast<int>(c.sprockets.size()) - 1, "{Down}")));
+  for (const Cell& cell : c.cells) {
+    EXPECT_EQ(at(cell.row, cell.col, static_cast<int>(std::strlen(cell.text))), cell.text);
+  }
+  test::expectGolden(c.golden, screen());
 }
 
-TEST_F(Drivetrain, GravelBikeWithTheMarkerOnTheLastSprocket) {
-  EXPECT_FALSE(run(typed(28, 90, {40}, test::gravelCassette) + "{Right}" + times(12, "{Down}")));
-  EXPECT_EQ(at(18, 74, 4), " 36 ");
-  EXPECT_EQ(at(18, 65, 2), "=>");
-  EXPECT_EQ(at(20, 30, 5), " 2.48");  // 40/36: 2.2342476 * 1.1111111 = 2.482497
-  EXPECT_EQ(at(22, 45, 5), " 13.4");  // 2.482497 * 5.4 = 13.40548
-  test::expectGolden("gear/table_1x13.txt", screen());
-}
+INSTANTIATE_TEST_SUITE_P(Drivetrain, LastSprocket, ::testing::ValuesIn(lastSprocketCases), test::CaseName());
 
 TEST_F(Drivetrain, TenChainringsWithNothingCovered) {
   EXPECT_FALSE(run(typed(28, 90, {50, 48, 46, 44, 42, 40, 38, 36, 34, 32}, {13, 15}) + times(9, "{Down}")));

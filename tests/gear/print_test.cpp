@@ -49,44 +49,30 @@ std::string joined(std::initializer_list<std::string> lines) {
 }
 
 TEST(GearPrint, TwoByTwoExample) {
-  const std::string ritzel = sp(9) + "Ritzel" + sp(14) + std::string("Kettenblätter"_cp);
-  const std::string rule = sp(9) + std::string(45, '-');
-  const std::string rings = sp(19) + " 52 " + sp(6) + " 42 ";
-  const std::string expected = joined({
-      "",
-      "",
-      esc + "E" + sp(18) + "Entfaltung in m bei einer Kurbelumdrehung",
-      sp(18) + std::string(41, '-'),
-      esc + "F",
-      "",
-      sp(9) + std::string("Radgröße in Zoll     :  28 "_cp),
-      sp(9) + std::string("Anzahl Kettenblätter :   2 "_cp),
-      sp(9) + "Anzahl der Ritzel    :   2 ",
-      "",
-      "",
-      ritzel,
-      rule,
-      rings,
-      "",
-      sp(9) + " 13 " + sp(4) + " 8.94 " + sp(4) + " 7.22 ",
-      sp(9) + " 21 " + sp(4) + " 5.53 " + sp(4) + " 4.47 ",
-      "",
-      "",
-      "",
-      esc + "E" + sp(8) + "Geschwindigkeit bei  80 Umdrehungen/Minute",
-      sp(8) + std::string(47, '-'),
-      esc + "F",
-      "",
-      ritzel,
-      rule,
-      rings,
-      "",
-      sp(9) + " 13 " + sp(4) + " 42.9" + sp(5) + " 34.6",
-      sp(9) + " 21 " + sp(4) + " 26.6" + sp(5) + " 21.4",
-      "",
-      "\r",
-      "\f",
-  });
+  // A table's bold heading with its rule, and the table itself: the head,
+  // its rule, the chainrings, then a row per sprocket.
+  const auto heading = [](int indent, const std::string& title, std::size_t width) {
+    return joined({esc + "E" + sp(indent) + title, sp(indent) + std::string(width, '-'), esc + "F", ""});
+  };
+  const auto table = [](std::initializer_list<std::string> rows) {
+    return joined({sp(9) + "Ritzel" + sp(14) + std::string("Kettenblätter"_cp), sp(9) + std::string(45, '-'),
+                   sp(19) + " 52 " + sp(6) + " 42 ", ""}) +
+           joined(rows) + crlf;
+  };
+  const std::string expected =
+      joined({"", ""}) + heading(18, "Entfaltung in m bei einer Kurbelumdrehung", 41) +
+      joined({
+          sp(9) + std::string("Radgröße in Zoll     :  28 "_cp),
+          sp(9) + std::string("Anzahl Kettenblätter :   2 "_cp),
+          sp(9) + "Anzahl der Ritzel    :   2 ",
+          "",
+          "",
+      }) +
+      table({sp(9) + " 13 " + sp(4) + " 8.94 " + sp(4) + " 7.22 ",
+             sp(9) + " 21 " + sp(4) + " 5.53 " + sp(4) + " 4.47 "}) +
+      joined({"", ""}) + heading(8, "Geschwindigkeit bei  80 Umdrehungen/Minute", 47) +
+      table({sp(9) + " 13 " + sp(4) + " 42.9" + sp(5) + " 34.6", sp(9) + " 21 " + sp(4) + " 26.6" + sp(5) + " 21.4"}) +
+      joined({"\r", "\f"});
   const std::string bytes = printed(bike(28, 80, {52, 42}, {13, 21}));
   EXPECT_EQ(bytes, expected);
   test::expectGolden("gear/print_28_2x2.prn", bytes);

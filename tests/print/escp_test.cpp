@@ -20,47 +20,50 @@ namespace {
 
 // A gear report in the shape the program prints it: bold heading with its
 // underline, a few settings, a small table, the closing CR and FF lines.
+// Each line is its cells at their print columns; a blank line has none.
+struct ReportCell {
+  int col;
+  std::string text;
+};
+struct ReportLine {
+  bool bold;
+  std::vector<ReportCell> cells;
+};
+
 std::string gearReport() {
+  const ReportLine report[] = {
+      {false, {}},
+      {false, {}},
+      {true, {{20, "Entfaltung in m bei einer Kurbelumdrehung"}}},
+      {true, {{19, std::string(41, '-')}}},
+      {false, {}},
+      {false, {{10, std::string("Radgröße in Zoll     :  28 "_cp)}}},
+      {false, {}},
+      {false, {}},
+      {false, {{10, "Ritzel"}, {30, std::string("Kettenblätter"_cp)}}},
+      {false, {{10, std::string(45, '-')}}},
+      {false, {{20, " 52 "}, {30, " 42 "}}},
+      {false, {}},
+      {false, {{10, " 13 "}, {18, " 8.94 "}, {28, " 7.22 "}}},
+      {false, {}},
+  };
   CapturePrinter cap;
   PrintStream out(cap);
-  out.lines(2);
-  out.boldOn();
-  out.tab(20);
-  out.text("Entfaltung in m bei einer Kurbelumdrehung");
-  out.newline();
-  out.tab(19);
-  out.text(std::string(41, '-'));
-  out.boldOff();
-  out.newline();
-  out.newline();
-  out.tab(10);
-  out.text("Radgröße in Zoll     : "_cp);
-  out.text(" 28 ");
-  out.newline();
-  out.lines(2);
-  out.tab(10);
-  out.text("Ritzel");
-  out.tab(30);
-  out.text("Kettenblätter"_cp);
-  out.newline();
-  out.tab(10);
-  out.text(std::string(45, '-'));
-  out.newline();
-  for (int ring : {52, 42}) {
-    out.tab(10 + 10 * (ring == 52 ? 1 : 2));
-    out.text(" ");
-    out.text(std::to_string(ring));
-    out.text(" ");
+  bool bold = false;
+  for (std::size_t i = 0; i < std::size(report); ++i) {
+    if (report[i].bold && !bold) out.boldOn();
+    bold = report[i].bold;
+    for (const ReportCell& cell : report[i].cells) {
+      out.tab(cell.col);
+      out.text(cell.text);
+    }
+    // The emphasis ends before the line end of its last line.
+    if (bold && (i + 1 == std::size(report) || !report[i + 1].bold)) {
+      out.boldOff();
+      bold = false;
+    }
+    out.newline();
   }
-  out.newline();
-  out.newline();
-  out.tab(10);
-  out.text(" 13 ");
-  out.tab(18);
-  out.text(" 8.94 ");
-  out.tab(28);
-  out.text(" 7.22 ");
-  out.lines(2);
   out.finish();
   return cap.bytes;
 }

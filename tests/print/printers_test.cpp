@@ -243,17 +243,23 @@ class FakeLp : public ::testing::Test {
                              tail + "\n");
     fs::permissions(lp, fs::perms::owner_all);
   }
+  // The report printed through an "lp" that ends with tail; the job is
+  // still open.
+  std::unique_ptr<Printer> printedTo(const std::string& dest, const std::string& tail = "exit 0") {
+    install(tail);
+    auto p = makePrinter(disk_, dest, options());
+    print(*p, report);
+    return p;
+  }
   test::TempDir dir_;
+  Disk disk_{dir_.path};
   std::optional<std::string> oldPath_;
   bool saved_ = false;
 };
 
 TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
-  install("exit 0");
-  Disk disk(dir_.path);
   // The queue name is one argument, whatever it holds: no shell in between.
-  auto p = makePrinter(disk, "lp:Büro;touch hacked", options());
-  print(*p, report);
+  auto p = printedTo("lp:Büro;touch hacked");
   p->endJob();
   std::string args = dir_.read("args");
   ASSERT_EQ(args.rfind("-d\nBüro;touch hacked\n", 0), 0u) << args;
@@ -266,10 +272,7 @@ TEST_F(FakeLp, ReportGoesToTheQueueAsPdf) {
 }
 
 TEST_F(FakeLp, DefaultQueueHasNoDestinationOption) {
-  install("exit 0");
-  Disk disk(dir_.path);
-  auto p = makePrinter(disk, "lp", options());
-  print(*p, report);
+  auto p = printedTo("lp");
   p->close();
   std::string args = dir_.read("args");
   // One argument, the file (whose random name may itself hold "-d").
@@ -278,17 +281,14 @@ TEST_F(FakeLp, DefaultQueueHasNoDestinationOption) {
 }
 
 TEST_F(FakeLp, FailuresBecomeErrorNumbers) {
-  Disk disk(dir_.path);
   // No lp anywhere on PATH (the own bin folder is still empty).
   {
     onlyOwnBin();
-    auto p = makePrinter(disk, "lp:x", options());
+    auto p = makePrinter(disk_, "lp:x", options());
     EXPECT_RUNTIME_ERROR(err::printerNotReady, p->put('A'));
   }
   SetUp();
-  install("exit 3");
-  auto p = makePrinter(disk, "lp:x", options());
-  print(*p, report);
+  auto p = printedTo("lp:x", "exit 3");
   EXPECT_RUNTIME_ERROR(err::deviceIo, p->endJob());
   EXPECT_EQ(test::runTimeErrorOf([&] { p->endJob(); }), 0);
 }

@@ -144,18 +144,18 @@ TEST_F(Viewer, LinkGridMovesByRowsAndWraps) {
   EXPECT_TRUE(selectedAt(1, 0));
   EXPECT_FALSE(selectedAt(0, 0));
   EXPECT_EQ(attr(firstRow, textCol), 0x31);  // old link back in the link colour
-  EXPECT_FALSE(view("{Down}{Right}{Up}", "Gitter"));
-  EXPECT_TRUE(selectedAt(0, 5));
-  EXPECT_FALSE(view("{End}", "Gitter"));
-  EXPECT_TRUE(selectedAt(2, 10));
-  EXPECT_FALSE(view("{End}{Right}", "Gitter"));
-  EXPECT_TRUE(selectedAt(0, 0));
-  EXPECT_FALSE(view("{Left}", "Gitter"));
-  EXPECT_TRUE(selectedAt(2, 10));
-  EXPECT_FALSE(view("{Left}{BTab}", "Gitter"));
-  EXPECT_TRUE(selectedAt(2, 5));
-  EXPECT_FALSE(view("{End}{Home}", "Gitter"));
-  EXPECT_TRUE(selectedAt(0, 0));
+  // Keys from the first link, and the link they select (row, column).
+  const struct {
+    const char* keys;
+    int row, col;
+  } moves[] = {
+      {"{Down}{Right}{Up}", 0, 5}, {"{End}", 2, 10},       {"{End}{Right}", 0, 0},
+      {"{Left}", 2, 10},           {"{Left}{BTab}", 2, 5}, {"{End}{Home}", 0, 0},
+  };
+  for (const auto& m : moves) {
+    EXPECT_FALSE(view(m.keys, "Gitter")) << m.keys;
+    EXPECT_TRUE(selectedAt(m.row, m.col)) << m.keys;
+  }
 }
 
 TEST_F(Viewer, TabStopsShiftAfterLinks) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iterator>
 
@@ -40,6 +41,19 @@ struct Checklists : ::testing::Test {
     std::string bytes;
     for (int i = 1; i <= n; ++i) bytes += "\"F" + std::to_string(i) + "\"\r\n";
     dir.write(name, bytes);
+  }
+  // Fields written, then the file loaded as the file list leaves it: its
+  // name in capitals, padded to eight letters before the point.
+  void loadfields(const std::string& name, int n, const std::string& tail = "") {
+    writefields(name, n);
+    if (!tail.empty()) dir.write(name, dir.read(name) + tail);
+    const std::size_t dot = name.find('.');
+    std::string shown = name.substr(0, dot);
+    shown.resize(8, ' ');
+    shown += name.substr(dot);
+    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    fileloaded = 1;
+    loadedfile = shown;
   }
   void run() { checklist(kit, printeron, loadedfile, fileloaded, savefile, savenamed); }
 };
@@ -237,9 +251,7 @@ TEST_F(Checklists, LoadedFileFillsTheFormAndSavesBack) {
 }
 
 TEST_F(Checklists, FieldsAppearWhereTheyBelong) {
-  writefields("f.lst", 7);
-  fileloaded = 1;
-  loadedfile = "F       .LST";
+  loadfields("f.lst", 7);
   host.keys("{Enter}{Enter}");
   EXPECT_THROW(run(), ScriptExhausted);  // stops in the item form
   EXPECT_EQ(at(kit.screen, 5, 10, 12), "Liste :   F1");
@@ -251,13 +263,10 @@ TEST_F(Checklists, FieldsAppearWhereTheyBelong) {
 }
 
 TEST_F(Checklists, SixtyFiveFieldsLoadSixtySixAreAnIndexError) {
-  writefields("ok.lst", 65);
-  fileloaded = 1;
-  loadedfile = "OK      .LST";
+  loadfields("ok.lst", 65);
   host.keys("{Esc}{Esc}{Esc}n");
   run();
-  writefields("bad.lst", 66);
-  loadedfile = "BAD     .LST";
+  loadfields("bad.lst", 66);
   EXPECT_RUNTIME_ERROR(err::subscript, run()) << "66 fields must not load";
 }
 
@@ -274,15 +283,10 @@ TEST_F(Checklists, EmptyFileIsReadPastEnd) {
 TEST_F(Checklists, BlankLinesAfterTheLastFieldAreNoField) {
   // 65 fields and the blank lines of a hand-edited file load; a 66th field
   // after them is still one too many.
-  writefields("ok.lst", 65);
-  dir.write("ok.lst", dir.read("ok.lst") + "\r\n  \r\n\r\n");
-  fileloaded = 1;
-  loadedfile = "OK      .LST";
+  loadfields("ok.lst", 65, "\r\n  \r\n\r\n");
   host.keys("{Esc}{Esc}{Esc}n");
   run();
-  writefields("bad.lst", 65);
-  dir.write("bad.lst", dir.read("bad.lst") + "\r\n\r\nF66\r\n\r\n");
-  loadedfile = "BAD     .LST";
+  loadfields("bad.lst", 65, "\r\n\r\nF66\r\n\r\n");
   EXPECT_RUNTIME_ERROR(err::subscript, run()) << "66 fields must not load";
 }
 
@@ -391,9 +395,7 @@ TEST_F(Checklists, EmptyFormWithPrinterOnAsksNothingAndPrints) {
 }
 
 TEST_F(Checklists, HelpEndsTheFormAndTheSaveQuestionFollows) {
-  writefields("h.lst", 3);
-  fileloaded = 1;
-  loadedfile = "H       .LST";
+  loadfields("h.lst", 3);
   host.keys("{Enter}{Enter}{F1}j");
   run();
   EXPECT_EQ(host.beeps, 1);

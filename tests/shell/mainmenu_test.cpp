@@ -100,13 +100,12 @@ TEST_F(MainMenu, SearchTermsAreResetAndRecordedWithoutTrailingBlanks) {
 }
 
 TEST_F(MainMenu, RouteWithoutSlashWarnsAndIsKept) {
-  auto r =
-      run(" ar"
-          "s"
-          "s"
-          "Köln Bonn{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben den Schrägstrich"));
+  EXPECT_TRUE(
+      showsAfter(" ar"
+                 "s"
+                 "s"
+                 "Köln Bonn{Enter}",
+                 "Sie haben den Schrägstrich"));
 }
 
 TEST_F(MainMenu, RouteWithoutSlashIsRecordedAsTyped) {
@@ -182,13 +181,6 @@ TEST_P(RefusedName, NoticeThenTheBoxAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, RefusedName, ::testing::ValuesIn(refusedNames), test::CaseName());
 
-TEST_F(MainMenu, RefusedNameThenEscLeavesWithABlankName) {
-  auto r = run(" adeefs..\\x{Enter}x{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.savefile, "        .tra");
-  EXPECT_EQ(st.savenamed, 1);
-}
-
 TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   auto r =
       run(" ade"
@@ -199,41 +191,38 @@ TEST_F(MainMenu, BlankSaveNameIsAskedAgainEscLeavesIt) {
   EXPECT_EQ(st.savenamed, 0);
 }
 
+// ESC leaves the save-name dialogue with a blank name, after a blank name
+// and after a refused one.
 TEST_F(MainMenu, EscLeavesTheSaveNameDialogWithABlankName) {
-  auto r =
-      run(" ade"
-          "efs"
-          "{Enter}{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_EQ(st.savenamed, 1);
-  EXPECT_EQ(st.savefile, "        .tra");
+  for (const char* keys : {" adeefs{Enter}{Esc}", " adeefs..\\x{Enter}x{Esc}"}) {
+    st = {};  // each from a fresh start
+    ASSERT_TRUE(run(keys).keysRanOut) << keys;
+    EXPECT_EQ(st.savenamed, 1) << keys;
+    EXPECT_EQ(st.savefile, "        .tra") << keys;
+  }
 }
 
 TEST_F(MainMenu, EscInTheDiskPopUpActsOnTheHighlightedItem) {
   // first use: "Disk-Informationen" is highlighted
-  auto r = run(" ef{Esc}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Disk-Infos"));
+  EXPECT_TRUE(showsAfter(" ef{Esc}", "Disk-Infos"));
 }
 
 TEST_F(MainMenu, EvaluationNeedsALoadedTrainingFile) {
-  auto r =
-      run(" ada{Enter}"
-          "{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben vergessen, den"));
+  EXPECT_TRUE(
+      showsAfter(" ada{Enter}"
+                 "{Right}{Right}{Enter}",
+                 "Sie haben vergessen, den"));
 }
 
 TEST_F(MainMenu, EvaluationRefusesATourFile) {
   dir.write("tour1.tou", "");
   // tours section, load the file, then training evaluation
-  auto r =
-      run(" are"
-          "efl{Enter}{Enter}x"
-          "{Esc}ada{Enter}"
-          "{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
+  EXPECT_TRUE(
+      showsAfter(" are"
+                 "efl{Enter}{Enter}x"
+                 "{Esc}ada{Enter}"
+                 "{Right}{Right}{Enter}",
+                 "Sie versuchen in der falschen"));
   EXPECT_EQ(st.loadedfile, "TOUR1   .TOU");
 }
 
@@ -287,9 +276,7 @@ TEST_F(MainMenu, F10InAPopUpAbortsAndStartsAfresh) {
 }
 
 TEST_F(MainMenu, AfterTheAbortEverythingStartsAfresh) {
-  auto r = run(" edef{F10}x");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Herzlich Willkommen im Programm"));
+  EXPECT_TRUE(showsAfter(" edef{F10}x", "Herzlich Willkommen im Programm"));
 }
 
 TEST_F(MainMenu, TheAbortResetsTheShellState) {

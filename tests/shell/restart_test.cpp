@@ -13,7 +13,19 @@
 namespace zk {
 namespace {
 
-struct Restarts : test::ProgramFixture {};
+struct Restarts : test::ProgramFixture {
+  // The error window the run stopped at: its frame, the error's name, and
+  // the whole screen against its golden file.
+  static void expectErrorWindow(const test::ProgramRun& r, std::string_view name, const char* golden) {
+    ASSERT_TRUE(r.keysRanOut);
+    for (std::string_view frame : {"F E H L E R", "In der Abarbeitung ist",
+                                   "folgender Fehler aufgetreten:", "Drücken Sie <ENTER>", "für einen Neustart !"}) {
+      EXPECT_TRUE(shows(r, frame)) << frame;
+    }
+    EXPECT_TRUE(shows(r, name)) << name;
+    test::expectGolden(golden, r.screenAtStop);
+  }
+};
 
 // "Laufwerkwechsel" to a directory that does not exist: error 76.
 constexpr std::string_view missingPath =
@@ -22,14 +34,7 @@ constexpr std::string_view missingPath =
 
 TEST_F(Restarts, ErrorWindowNamesTheError) {
   auto r = run(std::string(" ") + std::string(missingPath));
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "F E H L E R"));
-  EXPECT_TRUE(shows(r, "In der Abarbeitung ist"));
-  EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
-  EXPECT_TRUE(shows(r, "Pfad nicht existent"));
-  EXPECT_TRUE(shows(r, "Drücken Sie <ENTER>"));
-  EXPECT_TRUE(shows(r, "für einen Neustart !"));
-  test::expectGolden("shell/error76.txt", r.screenAtStop);
+  expectErrorWindow(r, "Pfad nicht existent", "shell/error76.txt");
 }
 
 TEST_F(Restarts, CutRecordShowsInputPastEnd) {
@@ -40,11 +45,7 @@ TEST_F(Restarts, CutRecordShowsInputPastEnd) {
           "Hans{Enter}"
           "efl{Enter}{Enter}x"
           "{Esc}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "folgender Fehler aufgetreten:"));
-  EXPECT_TRUE(shows(r, "Datei unvollständig"));
-  EXPECT_TRUE(shows(r, "für einen Neustart !"));
-  test::expectGolden("shell/error62.txt", r.screenAtStop);
+  expectErrorWindow(r, "Datei unvollständig", "shell/error62.txt");
 }
 
 TEST_F(Restarts, AfterAnErrorTheStateIsKeptAndNoWelcome) {
@@ -157,23 +158,21 @@ TEST_F(Restarts, GearCalculationFromTheMenuPrintsTheTables) {
 }
 
 TEST_F(Restarts, MissingValueGivesMessageFour) {
-  auto r =
-      run(" ab{Right}{Right}{Enter}"
-          "28{Enter}{Enter}1{Enter}{Esc}"
-          "13{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben unvollständige"));
+  EXPECT_TRUE(
+      showsAfter(" ab{Right}{Right}{Enter}"
+                 "28{Enter}{Enter}1{Enter}{Esc}"
+                 "13{Enter}",
+                 "Sie haben unvollständige"));
 }
 
 TEST_F(Restarts, ZeroSprocketReachedOnTheTableIsDivisionByZero) {
-  auto r =
-      run(" ab{Right}{Right}{Enter}"
-          "28{Enter}1{Enter}2{Enter}80{Esc}"
-          "52{Enter}"
-          "13{Enter}0{Enter}"
-          " {Right}{Down}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Division durch Null"));
+  EXPECT_TRUE(
+      showsAfter(" ab{Right}{Right}{Enter}"
+                 "28{Enter}1{Enter}2{Enter}80{Esc}"
+                 "52{Enter}"
+                 "13{Enter}0{Enter}"
+                 " {Right}{Down}",
+                 "Division durch Null"));
 }
 
 TEST_F(Restarts, ChecklistLoadedChangedSavedReloadedPrinted) {

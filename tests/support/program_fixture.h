@@ -24,6 +24,14 @@ struct ProgramFixture : ::testing::Test {
   static bool shows(const ProgramRun& r, std::string_view text) {
     return r.screenAtStop.find(text) != std::string::npos;
   }
+  // Runs keys to their end, the program still waiting for a key, and
+  // whether the screen of that wait holds text.
+  ::testing::AssertionResult showsAfter(std::string_view keys, std::string_view text) {
+    const ProgramRun r = run(keys);
+    if (!r.keysRanOut) return ::testing::AssertionFailure() << "the program ended before the keys ran out";
+    if (!shows(r, text)) return ::testing::AssertionFailure() << "no \"" << text << "\" on\n" << r.screenAtStop;
+    return ::testing::AssertionSuccess();
+  }
 };
 
 }  // namespace zk::test

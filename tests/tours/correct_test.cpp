@@ -32,12 +32,7 @@ struct TourCorrectFixture : ::testing::Test {
   bool correct(std::string_view keys) {
     host.keys(keys);
     color(kit, 7, 1);
-    try {
-      tourcorrect(kit, file);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runWithKit(host, kit, [&] { tourcorrect(kit, file); });
   }
   std::string now() { return dir.read("REISEN.TOU"); }
 };

@@ -136,23 +136,26 @@ TEST(TourInput, EditStatusLineIsBackAfterTheHelp) {
 
 TEST(TourInput, TrainingFileNeverReceivesTours) {
   const std::string training = "\"Anna\",\"01.05.2024\",\"42\",\"25\",\"80\",\"\"\r\n";
+  // The keys typed with a training file as the save file, which stays as
+  // it was; true when the input returned.
+  const auto onTraining = [&](Input& in, std::string_view keys) {
+    in.savefile = "TRAIN.TRA";
+    in.dir.write("train.tra", training);
+    const bool done = in.run(keys);
+    EXPECT_EQ(in.dir.read("train.tra"), training) << keys;
+    return done;
+  };
   {
     // Asked for a fitting name: the tour goes to a tour file of that name.
     Input in;
-    in.savefile = "TRAIN.TRA";
-    in.dir.write("train.tra", training);
-    ASSERT_TRUE(in.run("Schweiz{Esc}jtouren{Enter}j")) << in.screen();
-    EXPECT_EQ(in.dir.read("train.tra"), training);
+    ASSERT_TRUE(onTraining(in, "Schweiz{Esc}jtouren{Enter}j")) << in.screen();
     EXPECT_EQ(in.records().size(), 1u);
     EXPECT_EQ(in.records()[0][0], tourrecord({"Schweiz"})[0]);
   }
   {
     // No name given: nothing is saved anywhere.
     Input in;
-    in.savefile = "TRAIN.TRA";
-    in.dir.write("train.tra", training);
-    ASSERT_TRUE(in.run("Schweiz{Esc}j{Esc}{Enter}j")) << in.screen();
-    EXPECT_EQ(in.dir.read("train.tra"), training);
+    ASSERT_TRUE(onTraining(in, "Schweiz{Esc}j{Esc}{Enter}j")) << in.screen();
     EXPECT_EQ(in.files().size(), 1u);
   }
 }

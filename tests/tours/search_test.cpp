@@ -179,24 +179,17 @@ TEST(TourSearch, PrinterPromptFollowsEveryShownTourAlsoAfterNo) {
   EXPECT_EQ(printedcountries(s.host.capture().bytes), std::vector<std::string>{"FRANKEN"});
 }
 
+// Keys that are no answer to the printer prompt print nothing. ";" and "D"
+// carry the codes of F1 and F10: typed, they show no help and do not abort
+// either.
 TEST(TourSearch, OtherKeysAtThePrinterPromptPrintNothing) {
-  Search s;
-  s.printeron = 1;
-  ASSERT_TRUE(s.run(2, "elsass", "jx{Enter}")) << s.screen();
-  EXPECT_TRUE(s.host.capture().bytes.empty());
-}
-
-TEST(TourSearch, TypedLettersAtThePrinterPromptAreNoFunctionKeys) {
-  // ";" and "D" carry the codes of F1 and F10: typed, they print nothing,
-  // show no help and do not abort.
-  Search s;
-  s.printeron = 1;
-  ASSERT_TRUE(s.run(2, "elsass", "j;{Enter}")) << s.screen();
-  EXPECT_EQ(s.host.beeps, 1);  // the closing notice only, no help
-  Search d;
-  d.printeron = 1;
-  ASSERT_TRUE(d.run(2, "elsass", "jD{Enter}")) << d.screen();
-  EXPECT_TRUE(d.host.capture().bytes.empty());
+  for (const char* keys : {"jx{Enter}", "j;{Enter}", "jD{Enter}"}) {
+    Search s;
+    s.printeron = 1;
+    ASSERT_TRUE(s.run(2, "elsass", keys)) << keys << s.screen();
+    EXPECT_TRUE(s.host.capture().bytes.empty()) << keys;
+    EXPECT_EQ(s.host.beeps, 1) << keys;  // the closing notice only, no help
+  }
 }
 
 TEST(TourSearch, BlankFileNameGivesMessage3) {

@@ -51,12 +51,7 @@ struct CorrectFixture : ::testing::Test {
   bool correct(std::string_view keys) {
     host.keys(keys);
     color(kit, 7, 1);
-    try {
-      traincorrect(kit, file);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runWithKit(host, kit, [&] { traincorrect(kit, file); });
   }
   std::string at(int row, int col, int n) { return test::at(kit.screen, row, col, n); }
   std::string screen() { return test::screenText(kit.screen); }

@@ -66,20 +66,17 @@ TEST_F(StatsMenu, AnUnreadablePeriodIsAskedForAgain) {
 }
 
 TEST_F(StatsMenu, NoFileLoadedIsMessage3) {
-  auto r = run(" adsAnna{Enter}{Enter}{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie haben vergessen, den"));
+  EXPECT_TRUE(showsAfter(" adsAnna{Enter}{Enter}{Right}{Right}{Enter}", "Sie haben vergessen, den"));
 }
 
 TEST_F(StatsMenu, ATourFileIsMessage5) {
   dir.write("tour1.tou", "");
-  auto r =
-      run(" are"
-          "efl{Enter}{Enter}x{Esc}"
-          "adsAnna{Enter}{Enter}"
-          "{Right}{Right}{Enter}");
-  ASSERT_TRUE(r.keysRanOut);
-  EXPECT_TRUE(shows(r, "Sie versuchen in der falschen"));
+  EXPECT_TRUE(
+      showsAfter(" are"
+                 "efl{Enter}{Enter}x{Esc}"
+                 "adsAnna{Enter}{Enter}"
+                 "{Right}{Right}{Enter}",
+                 "Sie versuchen in der falschen"));
 }
 
 TEST_F(StatsMenu, TheLoadedFileByWeek) {
