@@ -14,15 +14,4 @@ build=${1:-$src/build-bench}
 runs=${2:-7}
 . "$src/bench/tree.sh"
 bench_build "$src" "$build" correct_list_bench
-bin=$build/bench/correct_list_bench
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-echo "median of $runs runs"
-for n in 20000 200000; do
-  file=$work/RIDES$n.TRA
-  "$bin" gen "$n" "$file"
-  echo
-  echo "== $n rides, $(($(wc -c <"$file") / 1000000)) MB"
-  "$bin" compare "$runs" "$file"
-done
+bench_rides "$build/bench/correct_list_bench" "$runs"

@@ -26,15 +26,9 @@
 
 namespace {
 
-const char* const riders[] = {"Anna Schmidt", "Bernd Meier",  "Carla Rossi", "Dieter Wolf",
-                              "Eva Brandt",   "Frank Lorenz", "Gina Weber",  "Hans Vogel"};
-
-std::string field(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-std::string right(std::string s, std::size_t n) { return std::string(n > s.size() ? n - s.size() : 0, ' ') + s; }
+using bench::field;
+using bench::riders;
+using bench::right;
 
 std::vector<std::string> ride(long i) {
   char date[16];
@@ -79,9 +73,7 @@ int compare(int runs, const char* file) {
       {"search finding nothing", {self, "list", "{F3}nirgends{Enter}x{Esc}", file}},
       {"first ride deleted", {self, "list", "{Home}{Del}j{Esc}", file}},
   };
-  for (auto& c : commands) bench::runChild(c.argv, "/dev/null");  // the file in the page cache
-  bench::measure(commands, runs, "/dev/null");
-  bench::printRatios(commands, "/ evaluation");
+  bench::compareWarm(commands, runs, "/ evaluation");
   return 0;
 }
 

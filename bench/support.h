@@ -1,7 +1,8 @@
-// What the benchmarks share: data files of generated records, a user who
-// gives the same answer at every key wait, and what is measured of a
-// command run as a child process: its CPU time (user + system), peak
-// memory and write calls, and the median over several runs.
+// What the benchmarks share: data files of generated records (the riders
+// and field widths of the training files), a user who gives the same answer
+// at every key wait, and what is measured of a command run as a child
+// process: its CPU time (user + system), peak memory and write calls, and
+// the median over several runs.
 #pragma once
 
 #include <sys/resource.h>
@@ -20,6 +21,18 @@
 #include "platform/headless.h"
 
 namespace bench {
+
+// The eight riders of the generated training files.
+inline const char* const riders[] = {"Anna Schmidt", "Bernd Meier",  "Carla Rossi", "Dieter Wolf",
+                                     "Eva Brandt",   "Frank Lorenz", "Gina Weber",  "Hans Vogel"};
+
+// A text field of width n as the forms save it: left-aligned, or a figure
+// right-aligned.
+inline std::string field(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+inline std::string right(std::string s, std::size_t n) { return std::string(n > s.size() ? n - s.size() : 0, ' ') + s; }
 
 // Writes n records, record(0) ... record(n - 1), as the program saves them.
 template <typename Record>
@@ -140,6 +153,14 @@ inline void printRatios(const std::vector<Timed>& commands, const char* against)
     const double m = median(c.cpu);
     std::printf("%-30s %8.1f %11.2fx %6ld KiB\n", c.name, m * 1000, m / first, c.rss);
   }
+}
+
+// Runs the commands once untimed (their files then in the page cache), then
+// `runs` rounds of them, and prints their ratios to the first.
+inline void compareWarm(std::vector<Timed>& commands, int runs, const char* against) {
+  for (auto& c : commands) runChild(c.argv, "/dev/null");
+  measure(commands, runs, "/dev/null");
+  printRatios(commands, against);
 }
 
 }  // namespace bench

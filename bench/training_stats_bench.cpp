@@ -34,17 +34,11 @@
 
 namespace {
 
+using bench::field;
+using bench::riders;
+using bench::right;
+
 using namespace std::chrono;
-
-const char* const riders[] = {"Anna Schmidt", "Bernd Meier",  "Carla Rossi", "Dieter Wolf",
-                              "Eva Brandt",   "Frank Lorenz", "Gina Weber",  "Hans Vogel"};
-
-std::string right(std::string s, std::size_t n) { return std::string(n > s.size() ? n - s.size() : 0, ' ') + s; }
-
-std::string field(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 std::string dateOf(long i) {
   const year_month_day d{sys_days{year{1990} / January / 1} + days{i / 8 + i % 3}};
@@ -111,9 +105,7 @@ int compare(int runs, const char* file) {
       // Not the same work: every rider's rides, eight times the evaluation's.
       {"statistics everyone by month", {self, "stats", "", "ganze Datei M", file}},
   };
-  for (auto& c : commands) bench::runChild(c.argv, "/dev/null");  // the file in the page cache
-  bench::measure(commands, runs, "/dev/null");
-  bench::printRatios(commands, "/ evaluation");
+  bench::compareWarm(commands, runs, "/ evaluation");
   return 0;
 }
 
