@@ -155,6 +155,9 @@ program_pid() {
 # `$(program_pid)` written in the call would not.
 program_gone() { [ -z "$(program_pid)" ]; }
 
+# process_stopped PID: the process is stopped by job control.
+process_stopped() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = T ]; }
+
 # resize COLS ROWS: the terminal window changes size.
 resize() { tm resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
 

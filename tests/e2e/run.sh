@@ -158,11 +158,12 @@ scenario_resumed_in_background() {
   describe "continued in the background (bg), the program stops again without drawing; fg brings it back"
   local before pid
   stopped_at_pulldown TSTP
-  # The shell tells at once when the job stops again.
-  send "clear; set -b" Enter
+  send clear Enter
   wait_gone "Stopped"
   send bg Enter
-  wait_for "Stopped"
+  wait_for "[1]+"
+  # Its process says so: the shell would tell only at its leisure.
+  wait_until "the program did not stop again in the background" process_stopped "$pid"
   expect_absent "Druck Handbuch"
   back_with_fg
   kill -TERM "$pid"
